@@ -1,0 +1,61 @@
+# Shared build settings: warnings for our own code, sanitizers, tests and fuzz targets.
+
+set(CORVANE_WARNINGS -Wall -Wextra -Wshadow)
+
+if(CORVANE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(CORVANE_FUZZ OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(CORVANE_FUZZ ON)
+endif()
+
+# corvane_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# A static library with its include/ folder public and our warnings on.
+function(corvane_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# corvane_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
+# A GoogleTest executable; each test case becomes a ctest test with the given labels.
+function(corvane_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVANE_TEST_DIR})
+  target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVANE_BIN_DIR=${CORVANE_BIN_DIR};CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# corvane_fuzzer(<name> SOURCES ... LIBS ... [SEEDS file ...])
+# A libFuzzer target (clang builds only), also run briefly as a ctest test labelled "fuzz".
+function(corvane_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
+  if(NOT CORVANE_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVANE_TEST_DIR})
+  target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS} -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set(seeds "")
+  if(ARG_SEEDS)
+    list(JOIN ARG_SEEDS "," joined)
+    set(seeds "-seed_inputs=${joined}")
+  endif()
+  add_test(NAME ${name}.smoke COMMAND ${name} -runs=20000 -max_total_time=60 ${seeds})
+  set_tests_properties(${name}.smoke PROPERTIES LABELS "fuzz" TIMEOUT 120)
+endfunction()
