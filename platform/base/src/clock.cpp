@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -28,21 +29,22 @@ std::atomic<double>& Scale()
 using Clock = std::chrono::steady_clock;
 
 // Platform time is accumulated piecewise so that changing the scale never makes it jump back.
-struct Epoch {
+struct Timeline {
+    std::mutex lock;
     Clock::time_point realStart = Clock::now();
     double platformAtStart = 0.0;
+
+    double NowMs(double scale)
+    {
+        const double realMs = std::chrono::duration<double, std::milli>(Clock::now() - realStart).count();
+        return platformAtStart + realMs / scale;
+    }
 };
 
-std::atomic<Epoch*>& CurrentEpoch()
+Timeline& TheTimeline()
 {
-    static std::atomic<Epoch*> epoch{new Epoch};
-    return epoch;
-}
-
-double PlatformNowMs(const Epoch& e, double scale)
-{
-    const double realMs = std::chrono::duration<double, std::milli>(Clock::now() - e.realStart).count();
-    return e.platformAtStart + realMs / scale;
+    static Timeline timeline;
+    return timeline;
 }
 
 }  // namespace
@@ -51,12 +53,11 @@ void SetTimeScale(double scale)
 {
     if (!(scale > 0.0) || !std::isfinite(scale))
         return;
-    Epoch* old = CurrentEpoch().load();
-    auto* next = new Epoch;
-    next->platformAtStart = PlatformNowMs(*old, Scale().load());
+    Timeline& t = TheTimeline();
+    std::lock_guard guard(t.lock);
+    t.platformAtStart = t.NowMs(Scale().load());
+    t.realStart = Clock::now();
     Scale().store(scale);
-    CurrentEpoch().store(next);
-    // The old epoch may still be read by another thread; it is small and scale changes are rare.
 }
 
 double GetTimeScale()
@@ -70,7 +71,8 @@ DWORD ScaledMilliseconds(DWORD platformMs)
         return 0;
     if (platformMs == INFINITE)
         return INFINITE;
-    const double real = std::ceil(static_cast<double>(platformMs) * Scale().load());
+    // The small tolerance keeps 1000 ms at scale 0.01 at 10 ms despite binary rounding.
+    const double real = std::ceil(static_cast<double>(platformMs) * Scale().load() - 1e-6);
     if (real >= 4294967294.0)
         return INFINITE - 1;
     return real < 1.0 ? 1 : static_cast<DWORD>(real);
@@ -78,7 +80,9 @@ DWORD ScaledMilliseconds(DWORD platformMs)
 
 DWORD GetTickCount()
 {
-    const double ms = PlatformNowMs(*CurrentEpoch().load(), Scale().load());
+    Timeline& t = TheTimeline();
+    std::lock_guard guard(t.lock);
+    const double ms = t.NowMs(Scale().load());
     return static_cast<DWORD>(static_cast<std::uint64_t>(ms) & 0xFFFFFFFFu);
 }
 
