@@ -33,10 +33,18 @@ function(corvane_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVANE_TEST_DIR})
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVANE_BIN_DIR=${CORVANE_BIN_DIR};CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_LIST ${name}_TESTS)
+  # Properties that are lists (labels, environment) do not survive gtest_discover_tests'
+  # PROPERTIES; set them on the discovered tests from an include file of our own instead.
+  set(environment "QT_QPA_PLATFORM=offscreen" "CORVANE_BIN_DIR=${CORVANE_BIN_DIR}"
+                  "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "CORVANE_TEST_DIR=${CORVANE_TEST_DIR}")
+  set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${props_file}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\" TIMEOUT ${ARG_TIMEOUT}\n"
+    "    ENVIRONMENT \"${environment}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
 
 # corvane_fuzzer(<name> SOURCES ... LIBS ... [SEEDS file ...])
