@@ -1,0 +1,55 @@
+// The notification seam: a replaceable sink, by default the platform's posted messages.
+#include <gateway/notify.h>
+
+#include <mutex>
+
+#ifdef CORVANE_GATEWAY_POST_MESSAGE
+#include <platform/ui.h>
+#endif
+
+namespace gateway {
+
+namespace {
+
+std::mutex& SinkLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+NotifySink DefaultSink()
+{
+#ifdef CORVANE_GATEWAY_POST_MESSAGE
+    return [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) { PostMessageA(window, message, wParam, lParam); };
+#else
+    return [](HWND, UINT, WPARAM, LPARAM) {};
+#endif
+}
+
+NotifySink& CurrentSink()
+{
+    static NotifySink sink = DefaultSink();
+    return sink;
+}
+
+}  // namespace
+
+NotifySink SetNotifySink(NotifySink sink)
+{
+    std::lock_guard guard(SinkLock());
+    NotifySink previous = std::move(CurrentSink());
+    CurrentSink() = sink ? std::move(sink) : DefaultSink();
+    return previous;
+}
+
+void Notify(HWND window, UINT message, WPARAM kind, LPARAM value)
+{
+    NotifySink sink;
+    {
+        std::lock_guard guard(SinkLock());
+        sink = CurrentSink();
+    }
+    sink(window, message, kind, value);
+}
+
+}  // namespace gateway

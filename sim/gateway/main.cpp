@@ -1,0 +1,39 @@
+// gateway-sim: a gateway service with simulated controllers, for tests and demonstrations.
+// The first line on stdout names the port it listens on.
+#include "server.h"
+#include "sim_config.h"
+
+#include <csignal>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    gatewaysim::SimConfig config;
+    std::string error;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::fputs(gatewaysim::Usage().c_str(), stdout);
+            return 0;
+        }
+    }
+    if (!gatewaysim::ParseOptions(args, config, error)) {
+        std::fprintf(stderr, "gateway-sim: %s\n%s", error.c_str(), gatewaysim::Usage().c_str());
+        return 2;
+    }
+    if (config.devices.empty()) {
+        gateway::wire::DeviceRecord device;
+        gatewaysim::ParseDevice("RQ-CPU702,flags=4,port=COM1", device, error);
+        config.devices.push_back(device);
+    }
+    gatewaysim::Server server(std::move(config));
+    if (!server.Listen(error)) {
+        std::fprintf(stderr, "gateway-sim: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("gateway-sim listening on port %u\n", static_cast<unsigned>(server.Port()));
+    std::fflush(stdout);
+    server.Run();
+    return 0;
+}

@@ -1,0 +1,192 @@
+// Option parsing of the gateway service simulator.
+#include "sim_config.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace gatewaysim {
+
+namespace {
+
+// Parameter ids and types of a device entry that the download tools look up.
+constexpr std::uint32_t kPortParameterId = 1000;
+constexpr std::uint32_t kPortParameterType = 15;
+constexpr std::uint32_t kTcpParameterId = 1001;
+constexpr std::uint32_t kTcpParameterType = 10;
+constexpr std::size_t kHwIdentSize = 128;
+
+bool ParseNumber(const std::string& text, unsigned long limit, unsigned long& value)
+{
+    try {
+        std::size_t used = 0;
+        value = std::stoul(text, &used, 0);
+        return used == text.size() && value <= limit;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool ParseConfigFile(const std::string& path, SimConfig& config, std::string& error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read config file " + path;
+        return false;
+    }
+    std::vector<std::string> args;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        const std::size_t end = line.find_last_not_of(" \t\r");
+        line = line.substr(start, end - start + 1);
+        const std::size_t space = line.find_first_of(" \t");
+        args.push_back("--" + line.substr(0, space));
+        if (space != std::string::npos)
+            args.push_back(line.substr(line.find_first_not_of(" \t", space)));
+    }
+    return ParseOptions(args, config, error);
+}
+
+}  // namespace
+
+std::string Usage()
+{
+    return "usage: gateway-sim [options]\n"
+           "  --port N                listen on port N (default: a free port)\n"
+           "  --device SPEC           add a device: NAME[,flags=N][,port=COM1][,tcp=ADDRESS] (repeatable)\n"
+           "  --hwident-byte20 N      identification byte 20 of HWIdent.bin (default 0)\n"
+           "  --hwident-file PATH     contents of HWIdent.bin\n"
+           "  --no-hwident            the controller has no HWIdent.bin\n"
+           "  --refuse-login          login result 0\n"
+           "  --fail-logout           logout result 0\n"
+           "  --boot-loader           every channel fails right after it opened\n"
+           "  --drop-at STEP          drop the connection on request STEP (login, logout, stop, start,\n"
+           "                          reset-origin, or a service code such as 0x31)\n"
+           "  --slow-ms N             wait N ms before every reply\n"
+           "  --record PATH           append every request to PATH\n"
+           "  --config PATH           read options from PATH, one per line without the dashes\n";
+}
+
+bool ParseDevice(const std::string& text, gateway::wire::DeviceRecord& device, std::string& error)
+{
+    std::stringstream in(text);
+    std::string part;
+    device = {};
+    bool first = true;
+    while (std::getline(in, part, ',')) {
+        if (first) {
+            device.name = part;
+            first = false;
+            continue;
+        }
+        const std::size_t eq = part.find('=');
+        const std::string key = part.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : part.substr(eq + 1);
+        unsigned long number = 0;
+        if (key == "flags" && ParseNumber(value, 0xFFFFFFFF, number))
+            device.flags = static_cast<std::uint32_t>(number);
+        else if (key == "port" && !value.empty())
+            device.parameters.push_back({kPortParameterId, kPortParameterType, value});
+        else if (key == "tcp" && !value.empty())
+            device.parameters.push_back({kTcpParameterId, kTcpParameterType, value});
+        else {
+            error = "bad device attribute \"" + part + "\" in \"" + text + "\"";
+            return false;
+        }
+    }
+    if (device.name.empty()) {
+        error = "device without a name: \"" + text + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, SimConfig& config, std::string& error)
+{
+    int byte20 = -1;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = option + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        unsigned long number = 0;
+        if (option == "--port") {
+            if (!value(v) || !ParseNumber(v, 65535, number)) {
+                error = error.empty() ? "bad port \"" + v + "\"" : error;
+                return false;
+            }
+            config.port = static_cast<std::uint16_t>(number);
+        } else if (option == "--device") {
+            gateway::wire::DeviceRecord device;
+            if (!value(v) || !ParseDevice(v, device, error))
+                return false;
+            config.devices.push_back(device);
+        } else if (option == "--hwident-byte20") {
+            if (!value(v) || !ParseNumber(v, 255, number)) {
+                error = error.empty() ? "bad identification byte \"" + v + "\"" : error;
+                return false;
+            }
+            byte20 = static_cast<int>(number);
+        } else if (option == "--hwident-file") {
+            if (!value(v))
+                return false;
+            if (!ReadFileBytes(v, config.hwIdent)) {
+                error = "cannot read " + v;
+                return false;
+            }
+        } else if (option == "--no-hwident") {
+            config.hwIdentPresent = false;
+        } else if (option == "--refuse-login") {
+            config.refuseLogin = true;
+        } else if (option == "--fail-logout") {
+            config.failLogout = true;
+        } else if (option == "--boot-loader") {
+            config.bootLoader = true;
+        } else if (option == "--drop-at") {
+            if (!value(config.dropAt))
+                return false;
+        } else if (option == "--slow-ms") {
+            if (!value(v) || !ParseNumber(v, 600000, number)) {
+                error = error.empty() ? "bad delay \"" + v + "\"" : error;
+                return false;
+            }
+            config.slowMs = static_cast<unsigned>(number);
+        } else if (option == "--record") {
+            if (!value(config.recordPath))
+                return false;
+        } else if (option == "--config") {
+            if (!value(v) || !ParseConfigFile(v, config, error))
+                return false;
+        } else {
+            error = "unknown option \"" + option + "\"";
+            return false;
+        }
+    }
+    if (config.hwIdent.empty())
+        config.hwIdent.assign(kHwIdentSize, 0);
+    if (byte20 >= 0) {
+        if (config.hwIdent.size() <= 20)
+            config.hwIdent.resize(kHwIdentSize, 0);
+        config.hwIdent[20] = static_cast<std::uint8_t>(byte20);
+    }
+    return true;
+}
+
+}  // namespace gatewaysim
