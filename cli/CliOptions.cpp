@@ -1,0 +1,140 @@
+#include "CliOptions.h"
+
+#include <platform/base.h>
+
+#include <cctype>
+#include <filesystem>
+
+namespace {
+
+struct CommandName {
+    const char* name;
+    CliCommand command;
+    std::size_t operands;
+};
+
+constexpr CommandName kCommands[] = {
+    {"image-to-card", CliCommand::ImageToCard, 1},
+    {"compress", CliCommand::Compress, 1},
+    {"inspect", CliCommand::Inspect, 1},
+};
+
+bool IsHex(const std::string& text)
+{
+    std::string_view digits = text;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        digits.remove_prefix(2);
+    if (digits.empty() || digits.size() > 8)
+        return false;
+    for (char c : digits) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& arguments, std::string& error)
+{
+    CliOptions options;
+    options.language = LANG_ENGLISH;
+    std::optional<CommandName> command;
+
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= arguments.size()) {
+                error = "option " + argument + " needs a value";
+                return false;
+            }
+            into = arguments[++i];
+            return true;
+        };
+        std::string text;
+        if (argument == "-h" || argument == "--help") {
+            options.command = CliCommand::Help;
+            return options;
+        } else if (argument == "--language") {
+            if (!value(text))
+                return std::nullopt;
+            if (EqualsNoCase(text, "german"))
+                options.language = LANG_GERMAN;
+            else if (EqualsNoCase(text, "english"))
+                options.language = LANG_ENGLISH;
+            else {
+                error = "unknown language \"" + text + "\" (english or german)";
+                return std::nullopt;
+            }
+        } else if (argument == "--host") {
+            if (!value(options.host))
+                return std::nullopt;
+        } else if (argument == "--card-dir") {
+            if (!value(options.cardDirectory))
+                return std::nullopt;
+        } else if (argument == "-o" || argument == "--output") {
+            if (!value(options.output))
+                return std::nullopt;
+        } else if (argument == "--jump-address") {
+            if (!value(text))
+                return std::nullopt;
+            if (!IsHex(text)) {
+                error = "jump address \"" + text + "\" is not a hexadecimal number";
+                return std::nullopt;
+            }
+            options.jumpAddress = ReadHexUnsigned(text.c_str());
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            error = "unknown option " + argument;
+            return std::nullopt;
+        } else if (!command) {
+            for (const CommandName& known : kCommands) {
+                if (argument == known.name)
+                    command = known;
+            }
+            if (!command) {
+                error = "unknown command \"" + argument + "\"";
+                return std::nullopt;
+            }
+        } else {
+            options.operands.push_back(argument);
+        }
+    }
+
+    if (!command) {
+        error = "no command given";
+        return std::nullopt;
+    }
+    options.command = command->command;
+    if (options.operands.size() != command->operands) {
+        error = std::string(command->name) + " takes " + std::to_string(command->operands) + " file";
+        return std::nullopt;
+    }
+    if (options.command == CliCommand::ImageToCard && options.host.empty()) {
+        error = "image-to-card needs --host HOST[:PORT]";
+        return std::nullopt;
+    }
+    if (options.command == CliCommand::Compress && options.output.empty())
+        options.output = CompressedImageName(options.operands[0]);
+    return options;
+}
+
+std::string CompressedImageName(const std::string& rawPath)
+{
+    std::filesystem::path path(rawPath);
+    path.replace_extension(".nbk");
+    return path.string();
+}
+
+const char* CliUsage()
+{
+    return "usage: corvane-flash [--language english|german] COMMAND ...\n"
+           "\n"
+           "commands:\n"
+           "  image-to-card IMAGE --host HOST[:PORT] [--card-dir DIR]\n"
+           "      upload an image file unchanged onto the controller's memory card by FTP\n"
+           "      (default directory /disk_mmc/VARNHOLT/RQ-CPU702/)\n"
+           "  compress RAW [-o OUT.nbk] [--jump-address HEX]\n"
+           "      compress a raw image (.nb0) into a .nbk file (default: same name, .nbk)\n"
+           "  inspect FILE.nbk\n"
+           "      show the header of a .nbk file and check its stream\n";
+}

@@ -1,0 +1,30 @@
+// The command line of corvane-flash: a subcommand, its operands and options. Parsing only;
+// nothing here touches files or the network.
+#pragma once
+
+#include <platform/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class CliCommand { ImageToCard, Compress, Inspect, Help };
+
+struct CliOptions {
+    CliCommand command = CliCommand::Help;
+    WORD language = 0;                 // LANG_ENGLISH or LANG_GERMAN
+    std::vector<std::string> operands;  // files, in order
+    std::string host;                   // image-to-card: "host" or "host:port"
+    std::string cardDirectory;          // image-to-card: empty for the default
+    std::string output;                 // compress: the ".nbk" to write
+    DWORD jumpAddress = 0;              // compress: the header's jump address
+};
+
+// Nullopt with a message in `error` for an unknown command or option, a missing value or a
+// wrong number of operands.
+std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& arguments, std::string& error);
+
+// "image.nb0" -> "image.nbk"; a name without extension gets ".nbk" appended.
+std::string CompressedImageName(const std::string& rawPath);
+
+const char* CliUsage();

@@ -1,0 +1,9 @@
+// The subcommands of corvane-flash; each returns the process exit code (0 success).
+#pragma once
+
+#include "CliOptions.h"
+#include "ProgressDisplay.h"
+
+int RunImageToCard(const CliOptions& options, ProgressDisplay& display);
+int RunCompress(const CliOptions& options, ProgressDisplay& display);
+int RunInspect(const CliOptions& options, ProgressDisplay& display);

@@ -1,0 +1,34 @@
+// corvane-flash: unattended image loader work from a shell.
+#include "CliOptions.h"
+#include "Commands.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string error;
+    const auto options = ParseCliOptions(arguments, error);
+    if (!options) {
+        std::fprintf(stderr, "corvane-flash: %s\n\n%s", error.c_str(), CliUsage());
+        return 2;
+    }
+    if (options->command == CliCommand::Help) {
+        std::fputs(CliUsage(), stdout);
+        return 0;
+    }
+
+    ProgressDisplay display(stdout, options->language, ::isatty(STDOUT_FILENO) != 0);
+    switch (options->command) {
+    case CliCommand::ImageToCard:
+        return RunImageToCard(*options, display);
+    case CliCommand::Compress:
+        return RunCompress(*options, display);
+    case CliCommand::Inspect:
+        return RunInspect(*options, display);
+    case CliCommand::Help:
+        break;
+    }
+    return 0;
+}
