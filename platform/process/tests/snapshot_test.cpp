@@ -1,0 +1,112 @@
+#include "probe_run.h"
+
+#include <platform/process.h>
+
+#include <signal.h>
+
+namespace {
+
+// The first process in a fresh snapshot whose program name matches, ignoring case.
+std::optional<PROCESSENTRY32> FindByName(const char* name)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::optional<PROCESSENTRY32> found;
+    PROCESSENTRY32 entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (EqualsNoCase(entry.szExeFile, name)) {
+            found = entry;
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+}  // namespace
+
+using Snapshot = ProbeFolder;
+
+TEST_F(Snapshot, FindsAndEndsAProcessNamedGatewayExe)
+{
+    const std::string program = CopyProbe("Gateway.exe");
+    std::string commandLine = "\"" + program + "\"";
+    PROCESS_INFORMATION info;
+    ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+    ASSERT_TRUE(WaitForRecord());
+
+    const auto entry = FindByName("GATEWAY.EXE");
+    ASSERT_TRUE(entry) << "the gateway process was not listed";
+    EXPECT_EQ(entry->th32ProcessID, info.dwProcessId);
+    EXPECT_STREQ(entry->szExeFile, "Gateway.exe");
+    EXPECT_EQ(entry->th32ParentProcessID, GetCurrentProcessId());
+    EXPECT_GE(entry->cntThreads, 1u);
+
+    // The gateway page's way of ending it.
+    HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, entry->th32ProcessID);
+    ASSERT_NE(process, nullptr);
+    EXPECT_TRUE(TerminateProcess(process, 0xFFFFFFFFu));
+    CloseHandle(process);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 5000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(info.hProcess, &code);
+    EXPECT_EQ(code, 0xFFFFFFFFu);
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+    EXPECT_FALSE(FindByName("Gateway.exe")) << "still listed after it was ended";
+}
+
+TEST_F(Snapshot, ListsThisProgramAndEndsWithNoMoreItems)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);
+    PROCESSENTRY32 entry;
+    bool foundSelf = false;
+    BOOL more = Process32First(snapshot, &entry);
+    for (; more; more = Process32Next(snapshot, &entry))
+        foundSelf = foundSelf || (entry.th32ProcessID == GetCurrentProcessId()
+                                  && std::string(entry.szExeFile) == "platform_process_tests");
+    EXPECT_TRUE(foundSelf);
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_ITEMS);
+    EXPECT_FALSE(Process32Next(snapshot, &entry));
+    EXPECT_TRUE(Process32First(snapshot, &entry)) << "the walk can start again";
+    CloseHandle(snapshot);
+    EXPECT_FALSE(Process32First(snapshot, &entry));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(Snapshot, OtherProcessHandlesWaitAndRefuseMissingProcesses)
+{
+    EXPECT_EQ(OpenProcess(PROCESS_TERMINATE, FALSE, 0x7FFFFFF0u), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+    // A process that is not our child: started and abandoned by a forked helper.
+    std::string commandLine = std::string(PROCESS_PROBE);
+    const pid_t helper = fork();
+    if (helper == 0) {
+        const pid_t grandchild = fork();
+        if (grandchild == 0) {
+            execl(PROCESS_PROBE, PROCESS_PROBE, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        _exit(0);
+    }
+    ASSERT_GT(helper, 0);
+    waitpid(helper, nullptr, 0);
+    const auto record = WaitForRecord();
+    ASSERT_TRUE(record);
+    const auto entry = FindByName("process_probe");
+    ASSERT_TRUE(entry);
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, entry->th32ProcessID);
+    ASSERT_NE(process, nullptr);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(process, &code));
+    EXPECT_EQ(code, STILL_ACTIVE);
+    EXPECT_EQ(WaitForSingleObject(process, 10), WAIT_TIMEOUT);
+    EXPECT_TRUE(TerminateProcess(process, 3));
+    EXPECT_EQ(WaitForSingleObject(process, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(GetExitCodeProcess(process, &code));
+    EXPECT_EQ(code, 3u);
+    CloseHandle(process);
+}
