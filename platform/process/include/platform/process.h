@@ -13,9 +13,6 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
-inline constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
-inline constexpr DWORD MAX_PATH = 260;
 
 // ---- Threads ------------------------------------------------------------------------------
 
