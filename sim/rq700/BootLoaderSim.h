@@ -1,0 +1,70 @@
+// The RQ700 boot loader's side of the download link, as the simulator plays it: checks each
+// frame, answers, collects the image, inflates and verifies it on the flash command.
+// The line itself (pseudo-terminal, pacing, waiting) is behind SimLine.
+#pragma once
+
+#include "SimOptions.h"
+
+#include "LinkFrame.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class SimLine {
+public:
+    virtual ~SimLine() = default;
+    // Sends the bytes in one write.
+    virtual void Answer(const BYTE* bytes, std::size_t size) = 0;
+    // Waits platform milliseconds (ends early when the simulator is told to stop).
+    virtual void Wait(DWORD platformMs) = 0;
+    // Throws away what the PC has sent and we have not read yet.
+    virtual void DropPendingInput() = 0;
+};
+
+struct SimStats {
+    unsigned frames = 0;       // good frames
+    unsigned badFrames = 0;    // wrong checksum or impossible length
+    unsigned connects = 0;
+    unsigned headers = 0;
+    unsigned blocks = 0;       // data blocks after the header
+    unsigned long long bytes = 0;  // image bytes in those blocks
+    unsigned flashes = 0;
+    unsigned disconnects = 0;
+    // Outcome of the last image check: "none", "passed" or what failed.
+    std::string check = "none";
+};
+
+class BootLoaderSim {
+public:
+    BootLoaderSim(const SimOptions& options, SimLine& line);
+
+    void Receive(const BYTE* data, std::size_t size);
+
+    const SimStats& Stats() const { return m_stats; }
+    // One line "frames=.. blocks=.. bytes=.. check=<text to the end>", the simulator's report.
+    std::string Summary() const;
+
+    // Called with the inflated image when a flash has been checked and done, before answering.
+    std::function<void(const std::vector<BYTE>&)> onFlashed;
+    // Called after each disconnect frame.
+    std::function<void()> onDisconnected;
+
+private:
+    enum class Phase { Idle, AwaitHeader, Data, Flashed };
+
+    void OnFrame(const FrameReader::Frame& frame);
+    void OnData(const std::vector<BYTE>& payload);
+    void OnFlash();
+    void Reply(BYTE answer);
+    void ReplyTwice();
+    std::string CheckImage(std::vector<BYTE>& image) const;
+
+    const SimOptions& m_options;
+    SimLine& m_line;
+    FrameReader m_reader;
+    SimStats m_stats;
+    Phase m_phase = Phase::Idle;
+    ImageHeaderPayload m_header;
+    std::vector<BYTE> m_compressed;
+};

@@ -1,0 +1,40 @@
+// The simulator's end of the serial line: a pseudo-terminal pair whose slave the PC opens as
+// its port, with optional pacing to a real line rate in both directions.
+#pragma once
+
+#include "BootLoaderSim.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+class PseudoTerminal : public SimLine {
+public:
+    // stop is polled during waits so that a signal ends the simulator promptly.
+    PseudoTerminal(std::uint32_t lineBytesPerSecond, const std::atomic<bool>& stop);
+    ~PseudoTerminal() override;
+
+    // Creates the pair in raw mode; on failure returns false with a message in error.
+    bool Open(std::string& error);
+    const std::string& SlavePath() const { return m_slavePath; }
+
+    // Waits up to realMs for input and reads it (paced); 0 when nothing came, -1 on error.
+    long Read(BYTE* buffer, std::size_t size, int realMs);
+
+    void Answer(const BYTE* bytes, std::size_t size) override;
+    void Wait(DWORD platformMs) override;
+    void DropPendingInput() override;
+
+private:
+    // Holds the caller until size bytes would have crossed the line after what came before.
+    void Pace(std::chrono::steady_clock::time_point& lineFree, std::size_t size);
+
+    std::uint32_t m_bytesPerSecond;
+    const std::atomic<bool>& m_stop;
+    int m_master = -1;
+    int m_slave = -1;  // kept open so the master does not see a hang-up between PC sessions
+    std::string m_slavePath;
+    std::chrono::steady_clock::time_point m_receiveFree{};
+    std::chrono::steady_clock::time_point m_sendFree{};
+};
