@@ -22,7 +22,15 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void* securi
                    DWORD flagsAndAttributes, HANDLE templateFile);
 
 // The device path that a port name opens ("COM3" -> "/dev/ttyS2" unless configured otherwise).
+// Empty for a name that is neither a port name nor a device path.
 std::string SerialDevicePath(const std::string& portName);
+// The per-user file of "COMn=/dev/..." lines ($XDG_CONFIG_HOME/corvane/ports). The environment
+// variables CORVANE_COM1 ... override it.
+std::string SerialPortsFile();
+// The system's text for an error from opening a port, followed by what the user can do about
+// it: for access denied, how to get access to the device; for a missing device, where ports are
+// set.
+std::string SerialErrorHint(DWORD error, const std::string& portName);
 
 struct COMMTIMEOUTS {
     DWORD ReadIntervalTimeout;
