@@ -1,0 +1,364 @@
+// The download dialog end to end: a real dialog offscreen, a scripted user for the file dialog,
+// notes and boxes, a real rq700-sim on a pseudo-terminal, and a real FTP server. The log list is
+// what is checked, as the user reads it.
+#include "DialogDriver.h"
+
+#include "DownloadDlg.h"
+#include "ImageFile.h"
+#include "Resources.h"
+#include "Settings.h"
+#include "../link/sim_process.h"
+
+#include <FtpTestServer.h>
+#include <platform/base.h>
+#include <platform/ui.h>
+#include <platform/ui/testing.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Ids = std::vector<UINT>;
+
+constexpr double kTimeScale = 0.05;
+
+class DownloadDialogE2E : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("CORVANE_REGISTRY_DIR", (m_dir.Path() / "registry").c_str(), 1);
+        fs::create_directories(m_dir.Path() / "registry");
+        ::unsetenv("CORVANE_COM1");
+        SetTimeScale(kTimeScale);
+        m_profile = MakeUserProfileStore();
+        if (m_profile != nullptr)
+            m_settings = std::make_unique<CImageLoaderSettings>(*m_profile);
+        m_user.AnswerDialog(IDD_IMPORTANT_NOTE, DialogAnswer::With(IDOK));
+        m_user.AnswerDialog(IDD_CARD_NOTE, DialogAnswer::With(IDOK));
+    }
+    void TearDown() override
+    {
+        m_sim.Stop();
+        SetTimeScale(1.0);
+        EXPECT_TRUE(m_user.unexpected.empty()) << m_user.unexpected.front();
+    }
+
+    bool StartSim(std::vector<std::string> args)
+    {
+        if (!SimProcess::Available())
+            return false;
+        std::string error;
+        if (!m_sim.Start(args, kTimeScale, (m_dir.Path() / "report.txt").string(), error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        ::setenv("CORVANE_COM1", m_sim.Port().c_str(), 1);
+        return true;
+    }
+
+    // Runs the dialog; `act` works inside its modal loop and should end it.
+    INT_PTR RunDialog(const std::function<void(HWND)>& act, DWORD jumpAddress = 0)
+    {
+        m_user.AnswerDialog(IDD_DOWNLOAD_DIALOG, DialogAnswer::RunAndAct([&](HWND dialog) {
+                                act(dialog);
+                                if (IsWindow(dialog) && !m_dialog->IsClosing())
+                                    UserClose(dialog);
+                            }));
+        CDownloadDlg dialog(jumpAddress, nullptr, m_settings.get());
+        m_dialog = &dialog;
+        const INT_PTR result = dialog.DoModal();
+        m_dialog = nullptr;
+        return result;
+    }
+
+    // Chooses the file in the file dialog and waits until the dialog has settled.
+    void Open(HWND dialog, const std::string& path, DownloadState settled = DS_READY)
+    {
+        m_user.ChooseFile(path);
+        ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_OPEN)));
+        ASSERT_TRUE(WaitUntil([&] { return m_dialog->CurrentState() == settled; })) << "state "
+                                                                                     << m_dialog->CurrentState();
+    }
+
+    // Presses "Download to PLC" and waits for the download to end.
+    void DownloadToPlc(HWND dialog)
+    {
+        const auto before = LogIds(dialog).size();
+        ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_DOWNLOAD_PLC)));
+        ASSERT_TRUE(WaitUntil([&] {
+            return m_dialog->CurrentState() == DS_READY && LogIds(dialog).size() > before + 1;
+        }));
+    }
+
+    TempFolder m_dir;
+    ScriptedUser m_user;
+    SimProcess m_sim;
+    std::unique_ptr<ProfileStore> m_profile;
+    std::unique_ptr<CImageLoaderSettings> m_settings;
+    CDownloadDlg* m_dialog = nullptr;
+};
+
+#define REQUIRE_SIM()                                                                                  \
+    if (!SimProcess::Available())                                                                      \
+    GTEST_SKIP() << "rq700-sim not found at \"" << SimProcess::Binary() << "\"; build the rq700-sim target"
+
+const Ids kDownloadDone{106, 109, 129, 131, 115, 130, 118};
+
+TEST_F(DownloadDialogE2E, RawImageIsCompressedAndFlashed)
+{
+    REQUIRE_SIM();
+    ASSERT_TRUE(StartSim({"--store", (m_dir.Path() / "flashed.bin").string(), "--flash-ms", "200"}));
+    const auto raw = RawImageBytes(200000);
+    const std::string path = m_dir.Write("os.nb0", raw);
+
+    RunDialog([&](HWND dialog) {
+        Open(dialog, path);
+        EXPECT_EQ(LogIds(dialog), (Ids{120, 121, 104, 105, 118}));
+        EXPECT_TRUE(IsEnabled(dialog, IDC_DOWNLOAD_MMC));
+        DownloadToPlc(dialog);
+        EXPECT_EQ(LogIdsFrom(dialog, 106), kDownloadDone);
+        EXPECT_EQ(ControlText(dialog, IDC_PERCENT), "100 %");
+        EXPECT_TRUE(IsEnabled(dialog, IDC_DOWNLOAD_PLC));
+        EXPECT_FALSE(IsEnabled(dialog, IDC_ABORT));
+    });
+    m_sim.Stop();
+    EXPECT_EQ(m_sim.Report().at("check"), "passed");
+    EXPECT_EQ(ReadFileBytes(m_dir.Path() / "flashed.bin"), raw);
+    ASSERT_NE(m_settings, nullptr);
+    EXPECT_EQ(m_settings->LastUsedPath(), m_dir.Path().string());
+}
+
+TEST_F(DownloadDialogE2E, CompressedImageWithMixedCaseExtensionIsSentAsItIs)
+{
+    REQUIRE_SIM();
+    ASSERT_TRUE(StartSim({"--store", (m_dir.Path() / "flashed.bin").string(), "--flash-ms", "0"}));
+    const auto raw = RawImageBytes(30000);
+    CImageFile original(0);
+    original.SetPath(m_dir.Write("source.nb0", raw));
+    ASSERT_TRUE(original.Load() && original.Compress());
+    const std::string nbk = (m_dir.Path() / "os.NbK").string();
+    ASSERT_TRUE(original.SaveNbk(nbk));
+
+    RunDialog([&](HWND dialog) {
+        Open(dialog, nbk);
+        EXPECT_EQ(LogIds(dialog), (Ids{120, 121, 118}));
+        DownloadToPlc(dialog);
+        EXPECT_EQ(LogIdsFrom(dialog, 106), kDownloadDone);
+    });
+    m_sim.Stop();
+    EXPECT_EQ(ReadFileBytes(m_dir.Path() / "flashed.bin"), raw);
+}
+
+TEST_F(DownloadDialogE2E, SilentBootLoaderUntilAbort)
+{
+    REQUIRE_SIM();
+    ASSERT_TRUE(StartSim({"--fault", "silent"}));
+    const std::string path = m_dir.Write("os.nb0", RawImageBytes(5000));
+
+    RunDialog([&](HWND dialog) {
+        Open(dialog, path);
+        ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_DOWNLOAD_PLC)));
+        EXPECT_EQ(m_dialog->CurrentState(), DS_CONNECTING);
+        EXPECT_TRUE(IsEnabled(dialog, IDC_ABORT));
+        ProcessPendingEvents(1000);  // several connect frames go unanswered
+        ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_ABORT)));
+        EXPECT_EQ(m_dialog->CurrentState(), DS_READY);
+        EXPECT_EQ(LogIdsFrom(dialog, 106), (Ids{106, 110, 128}));
+        // An abort while connecting gives the memory-card download back.
+        EXPECT_TRUE(IsEnabled(dialog, IDC_DOWNLOAD_MMC));
+        EXPECT_FALSE(IsEnabled(dialog, IDC_ABORT));
+    });
+    m_sim.Stop();
+    EXPECT_GE(ReportNumber(m_sim.Report(), "connects"), 2u);
+}
+
+TEST_F(DownloadDialogE2E, WrongAcknowledgementEndsTheDataPhase)
+{
+    REQUIRE_SIM();
+    ASSERT_TRUE(StartSim({"--fault", "wrong-ack:3"}));
+    const std::string path = m_dir.Write("os.nb0", RawImageBytes(200000));
+
+    RunDialog([&](HWND dialog) {
+        Open(dialog, path);
+        DownloadToPlc(dialog);
+        EXPECT_EQ(LogIdsFrom(dialog, 106), (Ids{106, 109, 129, 111, 128}));
+    });
+    m_sim.Stop();
+    EXPECT_EQ(ReportNumber(m_sim.Report(), "blocks"), 3u);
+}
+
+TEST_F(DownloadDialogE2E, MissingFlashAcknowledgementStillEndsInSuccess)
+{
+    REQUIRE_SIM();
+    ASSERT_TRUE(StartSim({"--fault", "no-flash-ack"}));
+    // A small image keeps the flash time-out short.
+    const std::string path = m_dir.Write("os.nb0", RawImageBytes(100));
+
+    RunDialog([&](HWND dialog) {
+        Open(dialog, path);
+        DownloadToPlc(dialog);
+        EXPECT_EQ(LogIdsFrom(dialog, 106), kDownloadDone);
+    });
+    m_sim.Stop();
+    EXPECT_EQ(ReportNumber(m_sim.Report(), "disconnects"), 1u);
+}
+
+TEST_F(DownloadDialogE2E, AbortDuringFlashWaitSkipsDisconnect)
+{
+    REQUIRE_SIM();
+    ASSERT_TRUE(StartSim({"--fault", "no-flash-ack"}));
+    const std::string path = m_dir.Write("os.nb0", RawImageBytes(200000));
+
+    RunDialog([&](HWND dialog) {
+        Open(dialog, path);
+        ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_DOWNLOAD_PLC)));
+        ASSERT_TRUE(WaitForLog(dialog, 131));
+        ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_ABORT)));
+        EXPECT_EQ(m_dialog->CurrentState(), DS_READY);
+        EXPECT_EQ(LogIdsFrom(dialog, 106), kDownloadDone);
+    });
+    m_sim.Stop();
+    EXPECT_EQ(ReportNumber(m_sim.Report(), "disconnects"), 0u);
+}
+
+TEST_F(DownloadDialogE2E, PortThatDoesNotExist)
+{
+    ::setenv("CORVANE_COM1", (m_dir.Path() / "no-such-tty").c_str(), 1);
+    const std::string path = m_dir.Write("os.nb0", RawImageBytes(5000));
+    RunDialog([&](HWND dialog) {
+        Open(dialog, path);
+        DownloadToPlc(dialog);
+        EXPECT_EQ(LogIdsFrom(dialog, 106), (Ids{106, 110, 128}));
+    });
+}
+
+TEST_F(DownloadDialogE2E, BadFilesEndIdleWithTheirMessage)
+{
+    std::vector<BYTE> wrongMagic(40, 0x11);
+    BYTE header[NBK_HEADER_SIZE];
+    NbkHeader beyond;
+    beyond.compressedSize = 1000;  // only 10 bytes follow
+    EncodeNbkHeader(beyond, header);
+    std::vector<BYTE> streamBeyondEnd(header, header + NBK_HEADER_SIZE);
+    streamBeyondEnd.resize(NBK_HEADER_SIZE + 10, 0x78);
+
+    struct Row {
+        const char* name;
+        std::string path;
+        Ids expected;
+        bool closeEnabled;  // a read failure leaves Close off until the next good load
+    };
+    const Row rows[] = {
+        {"empty raw image", m_dir.Write("empty.nb0", {}), {120, 122}, false},
+        {"missing file", (m_dir.Path() / "gone.nb0").string(), {120, 122}, false},
+        {"wrong magic", m_dir.Write("magic.nbk", wrongMagic), {120, 121, 114}, true},
+        {"stream beyond the data", m_dir.Write("beyond.nbk", streamBeyondEnd), {120, 121, 114}, true},
+        {"shorter than a header", m_dir.Write("short.nbk", {0xEF, 0xBE, 0xAD, 0xDE}), {120, 121, 114}, true},
+    };
+    RunDialog([&](HWND dialog) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            const std::size_t before = LogIds(dialog).size();
+            Open(dialog, row.path, DS_IDLE);
+            const Ids all = LogIds(dialog);
+            EXPECT_EQ(Ids(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), row.expected);
+            EXPECT_TRUE(IsEnabled(dialog, IDC_OPEN));
+            EXPECT_FALSE(IsEnabled(dialog, IDC_DOWNLOAD_PLC));
+            EXPECT_EQ(IsEnabled(dialog, IDC_CLOSE), row.closeEnabled);
+        }
+    });
+}
+
+TEST_F(DownloadDialogE2E, ClosingWhileCompressingWaitsForTheWorker)
+{
+    const std::string path = m_dir.Write("big.nb0", RawImageBytes(2u << 20));
+    Ids logged;
+    DownloadState stateAtClose = DS_START;
+    const INT_PTR result = RunDialog([&](HWND dialog) {
+        m_user.ChooseFile(path);
+        ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_OPEN)));
+        stateAtClose = m_dialog->CurrentState();
+        ASSERT_TRUE(UserClose(dialog));
+        logged = LogIds(dialog);
+    });
+    EXPECT_EQ(result, IDCLOSE);
+    ASSERT_EQ(stateAtClose, DS_COMPRESSING) << "the image compressed before the close; make it larger";
+    // The worker's end is deferred, not logged: the dialog is going away.
+    EXPECT_EQ(logged, (Ids{120, 121, 104, 133}));
+}
+
+TEST_F(DownloadDialogE2E, EscapeIsIgnoredEnterClosesThroughTheClosingSteps)
+{
+    m_user.AnswerDialog(IDD_ABOUTBOX, DialogAnswer::With(IDOK));
+    Ids logged;
+    const INT_PTR result = RunDialog([&](HWND dialog) {
+        ASSERT_TRUE(UserPressEscape(dialog));
+        ProcessPendingEvents(50);
+        EXPECT_TRUE(IsWindow(dialog));
+        EXPECT_TRUE(UserChooseSystemMenu(dialog, IDM_ABOUTBOX));
+        ASSERT_TRUE(UserPressEnter(dialog));
+        logged = LogIds(dialog);
+    });
+    EXPECT_EQ(result, IDCLOSE);
+    EXPECT_EQ(logged, (Ids{133}));
+    bool aboutShown = false;
+    for (const DialogRequest& request : m_user.dialogRequests)
+        aboutShown = aboutShown || request.templateId == IDD_ABOUTBOX;
+    EXPECT_TRUE(aboutShown);
+}
+
+TEST_F(DownloadDialogE2E, StoredPortInLowerCaseSelectsTheListEntry)
+{
+    ASSERT_NE(m_settings, nullptr);
+    m_settings->SetPort("com3");
+    RunDialog([&](HWND dialog) {
+        EXPECT_EQ(m_dialog->Port(), "COM3");
+        ASSERT_TRUE(UserChooseComboItem(GetDlgItem(dialog, IDC_PORT), 1));
+        EXPECT_EQ(m_dialog->Port(), "COM2");
+    });
+    EXPECT_EQ(m_settings->Port(), "COM2");
+}
+
+TEST_F(DownloadDialogE2E, MemoryCardUploadThroughTheAddressDialog)
+{
+    const std::string missing = FtpTestServer::Unavailable();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    FtpTestServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    // The controller's card is mounted as /disk_mmc; the upload creates only the folders below it.
+    fs::create_directories(server.Root() / "disk_mmc");
+    ::setenv("CORVANE_FTP_PORT", std::to_string(server.Port()).c_str(), 1);
+    const auto raw = RawImageBytes(25000);
+    const std::string path = m_dir.Write("os.nb0", raw);
+    m_user.AnswerDialog(IDD_IPADDRESS, DialogAnswer::RunAndAct([](HWND address) {
+                            UserTypeAddress(GetDlgItem(address, IDC_IPADDRESS), "127.0.0.1");
+                            UserClick(GetDlgItem(address, IDOK));
+                        }));
+
+    RunDialog([&](HWND dialog) {
+        ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_CHANGE_ADDRESS)));
+        EXPECT_EQ(ControlText(dialog, IDC_ADDRESS), "127.0.0.1");
+        Open(dialog, path);
+        ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_DOWNLOAD_MMC)));
+        EXPECT_EQ(LogIdsFrom(dialog, 125), (Ids{125, 126, 118}));
+        EXPECT_EQ(ControlText(dialog, IDC_PERCENT), "100 %");
+        EXPECT_EQ(ReadFileBytes(server.Root() / "disk_mmc/VARNHOLT/RQ-CPU702/os.nb0"), raw);
+
+        server.Stop();
+        ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_DOWNLOAD_MMC)));
+        const Ids all = LogIds(dialog);
+        EXPECT_EQ(Ids(all.end() - 3, all.end()), (Ids{125, 134, 127}));
+        EXPECT_TRUE(IsEnabled(dialog, IDC_DOWNLOAD_MMC));
+    });
+    ::unsetenv("CORVANE_FTP_PORT");
+    ASSERT_NE(m_settings, nullptr);
+    EXPECT_EQ(m_settings->LoadCardAddress(), (CardAddress{127, 0, 0, 1}));
+}
+
+}  // namespace
