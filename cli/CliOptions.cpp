@@ -14,6 +14,7 @@ struct CommandName {
 };
 
 constexpr CommandName kCommands[] = {
+    {"image-to-plc", CliCommand::ImageToPlc, 1},
     {"image-to-card", CliCommand::ImageToCard, 1},
     {"compress", CliCommand::Compress, 1},
     {"inspect", CliCommand::Inspect, 1},
@@ -69,6 +70,21 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& argume
         } else if (argument == "--host") {
             if (!value(options.host))
                 return std::nullopt;
+        } else if (argument == "--port") {
+            if (!value(options.port))
+                return std::nullopt;
+        } else if (argument == "--gateway") {
+            if (!value(options.gateway))
+                return std::nullopt;
+        } else if (argument == "--connect-timeout") {
+            if (!value(text))
+                return std::nullopt;
+            LONG seconds = 0;
+            if (!ReadSignedDecimal(text, seconds) || seconds <= 0 || seconds > 86400) {
+                error = "connect time-out \"" + text + "\" is not a number of seconds (1 to 86400)";
+                return std::nullopt;
+            }
+            options.connectTimeoutSeconds = static_cast<DWORD>(seconds);
         } else if (argument == "--card-dir") {
             if (!value(options.cardDirectory))
                 return std::nullopt;
@@ -113,6 +129,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& argume
         error = "image-to-card needs --host HOST[:PORT]";
         return std::nullopt;
     }
+    if (options.command == CliCommand::ImageToPlc && options.port.empty()) {
+        error = "image-to-plc needs --port COM1..COM4 or a device path";
+        return std::nullopt;
+    }
     if (options.command == CliCommand::Compress && options.output.empty())
         options.output = CompressedImageName(options.operands[0]);
     return options;
@@ -130,6 +150,11 @@ const char* CliUsage()
     return "usage: corvane-flash [--language english|german] COMMAND ...\n"
            "\n"
            "commands:\n"
+           "  image-to-plc IMAGE --port COM1|/dev/... [--gateway HOST:PORT] [--connect-timeout SECONDS]\n"
+           "      [--jump-address HEX]\n"
+           "      download an image (.nb0 is compressed first) over RS-232 to the controller's boot\n"
+           "      loader; with --gateway the hardware check runs first; the boot loader must answer\n"
+           "      within the time-out (default 60 s)\n"
            "  image-to-card IMAGE --host HOST[:PORT] [--card-dir DIR]\n"
            "      upload an image file unchanged onto the controller's memory card by FTP\n"
            "      (default directory /disk_mmc/VARNHOLT/RQ-CPU702/)\n"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-enum class CliCommand { ImageToCard, Compress, Inspect, Help };
+enum class CliCommand { ImageToPlc, ImageToCard, Compress, Inspect, Help };
 
 struct CliOptions {
     CliCommand command = CliCommand::Help;
@@ -17,7 +17,10 @@ struct CliOptions {
     std::string host;                   // image-to-card: "host" or "host:port"
     std::string cardDirectory;          // image-to-card: empty for the default
     std::string output;                 // compress: the ".nbk" to write
-    DWORD jumpAddress = 0;              // compress: the header's jump address
+    DWORD jumpAddress = 0;              // compress, image-to-plc: the header's jump address
+    std::string port;                   // image-to-plc: "COM1".."COM4" or a device path
+    std::string gateway;                // image-to-plc: "host:port" of the gateway; empty: no check
+    DWORD connectTimeoutSeconds = 60;   // image-to-plc: how long to wait for the boot loader
 };
 
 // Nullopt with a message in `error` for an unknown command or option, a missing value or a

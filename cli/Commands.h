@@ -4,6 +4,7 @@
 #include "CliOptions.h"
 #include "ProgressDisplay.h"
 
+int RunImageToPlc(const CliOptions& options, ProgressDisplay& display);
 int RunImageToCard(const CliOptions& options, ProgressDisplay& display);
 int RunCompress(const CliOptions& options, ProgressDisplay& display);
 int RunInspect(const CliOptions& options, ProgressDisplay& display);

@@ -21,6 +21,8 @@ int main(int argc, char** argv)
 
     ProgressDisplay display(stdout, options->language, ::isatty(STDOUT_FILENO) != 0);
     switch (options->command) {
+    case CliCommand::ImageToPlc:
+        return RunImageToPlc(*options, display);
     case CliCommand::ImageToCard:
         return RunImageToCard(*options, display);
     case CliCommand::Compress:

@@ -1,11 +1,9 @@
 // The notification seam: a replaceable sink, by default the platform's posted messages.
 #include <gateway/notify.h>
 
-#include <mutex>
+#include <platform/ui/window.h>
 
-#ifdef CORVANE_GATEWAY_POST_MESSAGE
-#include <platform/ui.h>
-#endif
+#include <mutex>
 
 namespace gateway {
 
@@ -19,11 +17,7 @@ std::mutex& SinkLock()
 
 NotifySink DefaultSink()
 {
-#ifdef CORVANE_GATEWAY_POST_MESSAGE
     return [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) { PostMessageA(window, message, wParam, lParam); };
-#else
-    return [](HWND, UINT, WPARAM, LPARAM) {};
-#endif
 }
 
 NotifySink& CurrentSink()

@@ -18,8 +18,7 @@ namespace gateway {
 
 // Where notifications go. Called from the library's threads (a channel's reader, or the
 // caller's own thread while it writes); it must only queue the message, never wait on the
-// caller. Without a sink of its own a program gets the platform's PostMessageA when the
-// platform UI is built in, otherwise the notifications are dropped.
+// caller. Without a sink of its own a program gets the platform's PostMessageA.
 using NotifySink = std::function<void(HWND, UINT, WPARAM, LPARAM)>;
 // Installs a sink (an empty one restores the default) and returns the previous one.
 NotifySink SetNotifySink(NotifySink sink);
