@@ -60,6 +60,13 @@ inline constexpr DWORD ERROR_TIMEOUT = 1460;
 // Longest path the programs' fixed buffers hold, terminator included.
 inline constexpr DWORD MAX_PATH = 260;
 
+// Show commands, shared by window calls and program starts.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_SHOWNA = 8;
+inline constexpr int SW_RESTORE = 9;
+
 // Exit code of a thread or process that is still running.
 inline constexpr DWORD STILL_ACTIVE = 259;
 

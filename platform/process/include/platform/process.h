@@ -76,9 +76,6 @@ inline constexpr DWORD SYNCHRONIZE = 0x00100000;
 inline constexpr DWORD PROCESS_QUERY_INFORMATION = 0x0400;
 inline constexpr DWORD PROCESS_ALL_ACCESS = 0x001FFFFF;
 
-inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWNORMAL = 1;
-inline constexpr int SW_SHOW = 5;
 
 // Starts a program from a command line whose first word names it (or from applicationName
 // when given, the command line then supplying the arguments). The child is reaped by the

@@ -1,0 +1,87 @@
+// Acting as the user, for tests and the headless host: real Qt interactions on the controls,
+// so that every notification comes as it would from a person. And a scripted modal user that
+// answers modal loops from a script and records every message box.
+#pragma once
+
+#include <platform/ui/modal.h>
+#include <platform/ui/types.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// A mouse click on a button, check box, radio button or static (BN_CLICKED / STN_CLICKED follow).
+bool UserClick(HWND control);
+// Chooses an entry of a drop-down list or list box as the user does (CBN_SELCHANGE / LBN_SELCHANGE).
+bool UserChooseComboItem(HWND combo, int index);
+bool UserChooseListItem(HWND list, int index);
+// Replaces the edit's text by typing it (key presses: ES_NUMBER and length limits apply).
+bool UserType(HWND edit, const std::string& text);
+// Clicks a list-view row (-1: below the last row): selection, then NM_CLICK.
+bool UserClickListViewRow(HWND listView, int row);
+// Types an address into an IP-address control field by field ("" leaves a field empty).
+bool UserTypeAddress(HWND ipAddress, const std::string& dotted);
+// Presses Enter / Escape in a dialog (IDOK / IDCANCEL commands), or closes it with its close box.
+bool UserPressEnter(HWND dialog);
+bool UserPressEscape(HWND dialog);
+bool UserClose(HWND dialog);
+// Chooses an entry of the window's system menu (WM_SYSCOMMAND with its id).
+bool UserChooseSystemMenu(HWND window, UINT id);
+// Moves the mouse over the window (WM_SETCURSOR follows); the cursor then shown.
+HCURSOR UserHover(HWND window);
+
+// Renders what the window shows now (children included) into a PNG file.
+bool SaveWindowPicture(HWND window, const std::string& pngPath);
+// The colour of one pixel of what the window shows (client coordinates).
+COLORREF WindowPixel(HWND window, int x, int y);
+
+// A modal user driven by a script: answers in order of the queues, records every message box.
+// An unexpected modal loop (empty queue) is recorded in `unexpected` and answered with cancel.
+class ScriptedUser : public ModalUser {
+public:
+    struct RecordedMessageBox {
+        std::string text;
+        std::string caption;
+        UINT icon = 0;
+        UINT buttons = 0;
+        int answer = 0;
+    };
+
+    ScriptedUser();   // installs itself
+    ~ScriptedUser() override;   // restores the previous modal user
+    ScriptedUser(const ScriptedUser&) = delete;
+    ScriptedUser& operator=(const ScriptedUser&) = delete;
+
+    // Queued answers. Message boxes without a queued answer get IDOK (or IDYES/IDCANCEL... the
+    // box's first button) and are still recorded.
+    void AnswerNextMessageBox(int answer) { messageBoxAnswers.push_back(answer); }
+    void ChooseFile(const std::string& path) { fileAnswers.push_back(path); }
+    void CancelFileDialog() { fileAnswers.push_back(std::string()); }
+    void AnswerNextDialog(DialogAnswer answer) { dialogAnswers.push_back(std::move(answer)); }
+    // Answers for one template id regardless of order (taken before the queue).
+    void AnswerDialog(int templateId, DialogAnswer answer) { dialogById[templateId] = std::move(answer); }
+    void AnswerNamed(const std::string& name, std::function<INT_PTR(const NamedModalRequest&)> answer)
+    {
+        namedAnswers[name] = std::move(answer);
+    }
+
+    int AnswerMessageBox(const MessageBoxRequest& request) override;
+    std::string AnswerFileOpen(const FileOpenRequest& request) override;
+    DialogAnswer AnswerDialog(const DialogRequest& request) override;
+    INT_PTR AnswerNamedModal(const NamedModalRequest& request, const std::function<INT_PTR()>& runReal) override;
+
+    std::vector<RecordedMessageBox> messageBoxes;
+    std::vector<FileOpenRequest> fileRequests;
+    std::vector<DialogRequest> dialogRequests;
+    std::vector<std::string> unexpected;
+
+private:
+    std::deque<int> messageBoxAnswers;
+    std::deque<std::string> fileAnswers;
+    std::deque<DialogAnswer> dialogAnswers;
+    std::map<int, DialogAnswer> dialogById;
+    std::map<std::string, std::function<INT_PTR(const NamedModalRequest&)>> namedAnswers;
+    ModalUser* previous = nullptr;
+};

@@ -1,0 +1,296 @@
+// Acting as the user through real Qt input on the widgets, and the scripted modal user.
+#include "internal.h"
+
+#include <platform/ui/testing.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace uidetail {
+namespace {
+
+template <class T>
+T* WidgetAs(HWND hwnd)
+{
+    return qobject_cast<T*>(WidgetOf(hwnd));
+}
+
+// Input reaches only windows that are shown and enabled, as for a person.
+bool Reachable(HWND hwnd)
+{
+    return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
+}
+
+}  // namespace
+}  // namespace uidetail
+
+using namespace uidetail;
+
+bool UserClick(HWND control)
+{
+    return OnUi([&]() -> bool {
+        QWidget* widget = WidgetOf(control);
+        if (widget == nullptr || !Reachable(control))
+            return false;
+        NoteActivity();
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+        return true;
+    });
+}
+
+bool UserChooseComboItem(HWND combo, int index)
+{
+    return OnUi([&]() -> bool {
+        auto* box = WidgetAs<QComboBox>(combo);
+        if (box == nullptr || !Reachable(combo) || index < 0 || index >= box->count())
+            return false;
+        NoteActivity();
+        // What the drop-down list does when a person picks an entry.
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        return true;
+    });
+}
+
+bool UserChooseListItem(HWND list, int index)
+{
+    return OnUi([&]() -> bool {
+        auto* view = WidgetAs<QListWidget>(list);
+        if (view == nullptr || !Reachable(list) || index < 0 || index >= view->count())
+            return false;
+        NoteActivity();
+        view->scrollToItem(view->item(index));
+        const QRect at = view->visualItemRect(view->item(index));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
+        return true;
+    });
+}
+
+bool UserType(HWND edit, const std::string& text)
+{
+    return OnUi([&]() -> bool {
+        QWidget* widget = WidgetOf(edit);
+        if (widget == nullptr || !Reachable(edit))
+            return false;
+        NoteActivity();
+        if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            if (line->isReadOnly())
+                return false;
+            line->selectAll();
+            QTest::keyClick(line, Qt::Key_Delete);
+            QTest::keyClicks(line, QString::fromUtf8(text.c_str()));
+            return true;
+        }
+        if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
+            if (multi->isReadOnly())
+                return false;
+            multi->selectAll();
+            QTest::keyClick(multi, Qt::Key_Delete);
+            QTest::keyClicks(multi, QString::fromUtf8(text.c_str()));
+            return true;
+        }
+        return false;
+    });
+}
+
+bool UserClickListViewRow(HWND listView, int row)
+{
+    return OnUi([&]() -> bool {
+        auto* view = WidgetAs<QTreeWidget>(listView);
+        if (view == nullptr || !Reachable(listView) || row >= view->topLevelItemCount())
+            return false;
+        NoteActivity();
+        QPoint at;
+        if (row >= 0) {
+            view->scrollToItem(view->topLevelItem(row));
+            at = view->visualItemRect(view->topLevelItem(row)).center();
+        } else {
+            // Below the last row.
+            at = QPoint(view->viewport()->width() / 2, view->viewport()->height() - 2);
+            if (view->itemAt(at) != nullptr)
+                return false;
+        }
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        return true;
+    });
+}
+
+bool UserTypeAddress(HWND ipAddress, const std::string& dotted)
+{
+    return OnUi([&]() -> bool {
+        QWidget* widget = WidgetOf(ipAddress);
+        if (widget == nullptr || !Reachable(ipAddress))
+            return false;
+        const QList<QLineEdit*> fields = widget->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        if (fields.size() != 4)
+            return false;
+        const QStringList parts = QString::fromUtf8(dotted.c_str()).split('.');
+        NoteActivity();
+        for (int i = 0; i < 4; ++i) {
+            fields[i]->selectAll();
+            QTest::keyClick(fields[i], Qt::Key_Delete);
+            if (i < parts.size())
+                QTest::keyClicks(fields[i], parts[i]);
+        }
+        return true;
+    });
+}
+
+static bool KeyToDialog(HWND dialog, Qt::Key key)
+{
+    return OnUi([&]() -> bool {
+        QWidget* widget = WidgetOf(dialog);
+        if (widget == nullptr || !IsWindowEnabled(dialog))
+            return false;
+        NoteActivity();
+        QTest::keyClick(widget, key);
+        return true;
+    });
+}
+
+bool UserPressEnter(HWND dialog) { return KeyToDialog(dialog, Qt::Key_Return); }
+bool UserPressEscape(HWND dialog) { return KeyToDialog(dialog, Qt::Key_Escape); }
+
+bool UserClose(HWND dialog)
+{
+    return OnUi([&]() -> bool {
+        QWidget* widget = WidgetOf(dialog);
+        if (widget == nullptr)
+            return false;
+        NoteActivity();
+        widget->close();
+        return true;
+    });
+}
+
+bool UserChooseSystemMenu(HWND window, UINT id)
+{
+    HMENU menu = GetSystemMenu(window, FALSE);
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (GetMenuItemID(menu, i) == id) {
+            NoteActivity();
+            SendMessageA(window, WM_SYSCOMMAND, id, 0);
+            return true;
+        }
+    }
+    if (id == SC_CLOSE) {
+        SendMessageA(window, WM_SYSCOMMAND, id, 0);
+        return true;
+    }
+    return false;
+}
+
+HCURSOR UserHover(HWND window)
+{
+    return OnUi([&]() -> HCURSOR {
+        Window* w = Find(window);
+        if (w == nullptr)
+            return nullptr;
+        // The window under the mouse asks its parents first, as the system does.
+        std::vector<Window*> chain;
+        for (Window* x = w; x != nullptr; x = x->parent ? Find(x->parent) : nullptr)
+            chain.insert(chain.begin(), x);
+        for (Window* x : chain)
+            if (CallProcedure(*x, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)) != 0)
+                return GetCursor();
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        return GetCursor();
+    });
+}
+
+bool SaveWindowPicture(HWND window, const std::string& pngPath)
+{
+    return OnUi([&]() -> bool {
+        QWidget* widget = WidgetOf(window);
+        if (widget == nullptr)
+            return false;
+        ProcessPendingEvents();
+        return widget->grab().save(QString::fromUtf8(pngPath.c_str()), "PNG");
+    });
+}
+
+COLORREF WindowPixel(HWND window, int x, int y)
+{
+    return OnUi([&]() -> COLORREF {
+        QWidget* widget = WidgetOf(window);
+        if (widget == nullptr)
+            return 0xFFFFFFFFu;
+        const QImage image = widget->grab().toImage();
+        if (!image.rect().contains(x, y))
+            return 0xFFFFFFFFu;
+        return RefOf(image.pixelColor(x, y));
+    });
+}
+
+// ---- Scripted user --------------------------------------------------------------------------
+
+ScriptedUser::ScriptedUser() { previous = SetModalUser(this); }
+ScriptedUser::~ScriptedUser() { SetModalUser(previous); }
+
+int ScriptedUser::AnswerMessageBox(const MessageBoxRequest& request)
+{
+    int answer = 0;
+    if (!messageBoxAnswers.empty()) {
+        answer = messageBoxAnswers.front();
+        messageBoxAnswers.pop_front();
+    } else {
+        switch (request.Buttons()) {
+        case MB_YESNO:
+        case MB_YESNOCANCEL:
+            answer = IDYES;
+            break;
+        case MB_RETRYCANCEL:
+            answer = IDRETRY;
+            break;
+        default:
+            answer = IDOK;
+            break;
+        }
+    }
+    messageBoxes.push_back(RecordedMessageBox{request.text, request.caption, request.Icon(), request.Buttons(), answer});
+    return answer;
+}
+
+std::string ScriptedUser::AnswerFileOpen(const FileOpenRequest& request)
+{
+    fileRequests.push_back(request);
+    if (fileAnswers.empty()) {
+        unexpected.push_back("file-open dialog \"" + request.title + "\"");
+        return std::string();
+    }
+    std::string path = fileAnswers.front();
+    fileAnswers.pop_front();
+    return path;
+}
+
+DialogAnswer ScriptedUser::AnswerDialog(const DialogRequest& request)
+{
+    dialogRequests.push_back(request);
+    auto byId = dialogById.find(request.templateId);
+    if (byId != dialogById.end())
+        return byId->second;
+    if (dialogAnswers.empty()) {
+        unexpected.push_back("dialog " + (request.templateName.empty() ? std::to_string(request.templateId) : request.templateName));
+        return DialogAnswer::With(IDCANCEL);
+    }
+    DialogAnswer answer = std::move(dialogAnswers.front());
+    dialogAnswers.pop_front();
+    return answer;
+}
+
+INT_PTR ScriptedUser::AnswerNamedModal(const NamedModalRequest& request, const std::function<INT_PTR()>&)
+{
+    auto it = namedAnswers.find(request.name);
+    if (it == namedAnswers.end()) {
+        unexpected.push_back("modal window " + request.name);
+        return IDCANCEL;
+    }
+    return it->second(request);
+}
