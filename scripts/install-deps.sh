@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev libcurl4-openssl-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-liberation
 )
 
 missing=()
