@@ -38,6 +38,11 @@ function(corvane_test name)
   # PROPERTIES; set them on the discovered tests from an include file of our own instead.
   set(environment "QT_QPA_PLATFORM=offscreen" "CORVANE_BIN_DIR=${CORVANE_BIN_DIR}"
                   "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "CORVANE_TEST_DIR=${CORVANE_TEST_DIR}")
+  if(CORVANE_SANITIZE)
+    # Leaks inside system libraries (fontconfig, Qt) are not ours; the list lives with the scripts.
+    list(APPEND environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
+                            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
   set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(WRITE ${props_file}
     "if(${name}_TESTS)\n"

@@ -1,6 +1,7 @@
 #include "DownloadDlg.h"
 
 #include "AboutDlg.h"
+#include "CheckStart.h"
 #include "CmdLine.h"
 #include "IPAddressDlg.h"
 #include "NoteDlgs.h"
@@ -20,8 +21,11 @@ namespace {
 
 constexpr std::array<const char*, 4> kPortNames{"COM1", "COM2", "COM3", "COM4"};
 constexpr char kImageFilter[] = "Marlow Image File (*.nb0;*.nbk)\0*.nb0;*.nbk\0\0";
-constexpr DWORD kCompressFailedExitCode = 0x80004005u;
 constexpr int kPathChars = 260;
+constexpr UINT kCheckTimerMs = 200;
+// While the dialog waits for the check thread to stop, it keeps serving what that thread
+// sends it, in slices of this much platform time.
+constexpr DWORD kServeSliceMs = 10;
 
 int ButtonId(WorkflowButton button)
 {
@@ -85,6 +89,7 @@ CDownloadDlg::CDownloadDlg(DWORD jumpAddress, HWND parent, CImageLoaderSettings*
 CDownloadDlg::~CDownloadDlg()
 {
     // The window is gone: what a worker still sends returns at once, so plain joins are safe.
+    m_checkThread.Stop();
     m_transfer.Abort();
     if (m_pCompressThread.joinable())
         m_pCompressThread.join();
@@ -148,9 +153,19 @@ INT_PTR CDownloadDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KICKIDLE:
         ShowCompactPath();
         return FALSE;
+    case WM_GATEWAY_NOTIFY:
+        SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, m_check.OnGatewayNotify(wParam, lParam));
+        return TRUE;
+    case WM_TIMER:
+        if (wParam == kCheckTimerId) {
+            OnCheckTimer();
+            return TRUE;
+        }
+        return FALSE;
     case WM_DESTROY:
         // Workers still running here would send to a window that is going away; stop them
         // while their sends are still served.
+        StopHardwareCheck();
         m_transfer.Abort();
         FinishWorker(m_pCompressThread, m_bCompressDone);
         FinishWorker(m_hTransferThread, m_bTransferDone);
@@ -446,9 +461,48 @@ void CDownloadDlg::StartCompressThread()
 void CDownloadDlg::OnDownloadToPlc()
 {
     CImportantNoteDlg(m_hWnd).DoModal();
-    // The hardware compatibility check (gateway device choice, DS_HWCHECK and its 200 ms watch
-    // timer) goes here; once it lets the download go on, the download thread starts.
-    StartTransferThread();
+    // Reaching the gateway and opening the channel can take a moment; the gateway's own
+    // parameter dialog shows the arrow while it waits for the user.
+    const HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    const CheckStart start = StartHardwareCheck(m_check, m_checkThread, *this, m_hWnd, m_strPath);
+    SetCursor(previous);
+    if (start == CheckStart::Running) {
+        m_bCheckTimer = SetTimer(m_hWnd, kCheckTimerId, kCheckTimerMs, nullptr) != 0;
+        return;
+    }
+    // A check that could not connect was let run and ends at once; collect it so that the
+    // next command can create its own.
+    StopHardwareCheck();
+}
+
+void CDownloadDlg::OnCheckTimer()
+{
+    const DWORD code = m_checkThread.ExitCode();
+    if (m_checkThread.Exists() && code == STILL_ACTIVE)
+        return;
+    KillTimer(m_hWnd, kCheckTimerId);
+    m_bCheckTimer = false;
+    if (!m_checkThread.Exists())
+        return;
+    m_checkThread.Collect();
+    if (m_bClosing.load())
+        return;
+    if (CheckLetsDownloadProceed(code)) {
+        SetState(DS_READY);
+        StartTransferThread();
+    } else {
+        SetState(DS_IDLE);
+    }
+}
+
+void CDownloadDlg::StopHardwareCheck()
+{
+    if (m_bCheckTimer) {
+        KillTimer(m_hWnd, kCheckTimerId);
+        m_bCheckTimer = false;
+    }
+    // The check may be in the middle of a send to this window: keep serving while it stops.
+    m_checkThread.Stop([] { ProcessPendingEvents(kServeSliceMs); });
 }
 
 void CDownloadDlg::StartTransferThread()
@@ -527,6 +581,8 @@ void CDownloadDlg::OnClosing()
         return;
     OnLog(133);
     OnAbort();
+    // A running hardware check works on this dialog's data: it ends before the dialog does.
+    StopHardwareCheck();
     EndDialog(m_hWnd, IDCLOSE);
 }
 

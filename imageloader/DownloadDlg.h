@@ -6,6 +6,8 @@
 
 #include "CardUpload.h"
 #include "DownloadState.h"
+#include "HardwareCheck.h"
+#include "HardwareCheckThread.h"
 #include "ImageFile.h"
 #include "Settings.h"
 #include "StateTransitions.h"
@@ -27,7 +29,7 @@ inline constexpr UINT_PTR kCheckTimerId = 1;
 // Background colour of the status bar.
 inline constexpr COLORREF kStatusBarColour = 0x0040C0FF;
 
-class CDownloadDlg : public TransferReporter, public CardUploadObserver {
+class CDownloadDlg : public TransferReporter, public CardUploadObserver, public HardwareCheckReporter {
 public:
     // settings may be null (no stored settings: defaults, nothing written).
     CDownloadDlg(DWORD jumpAddress, HWND parent, CImageLoaderSettings* settings = nullptr,
@@ -54,6 +56,9 @@ public:
     const std::string& Port() const { return m_strPort; }
     const CardAddress& Address() const { return m_address; }
     bool IsClosing() const { return m_bClosing.load(); }
+    // The hardware check before a download to the controller: its gateway data persist for
+    // the dialog's life (the chosen gateway and device are offered again next time).
+    CHardwareCheck& HardwareCheck() { return m_check; }
 
 private:
     static INT_PTR DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -72,6 +77,8 @@ private:
     void LoadImage();
     void StartCompressThread();
     void OnDownloadToPlc();
+    void OnCheckTimer();
+    void StopHardwareCheck();
     void StartTransferThread();
     void OnDownloadToMmc();
     void OnChangeAddress();
@@ -98,6 +105,9 @@ private:
     CardAddress m_address;
 
     std::unique_ptr<CImageFile> m_pImage;
+    CHardwareCheck m_check;
+    CCheckThread m_checkThread;
+    bool m_bCheckTimer = false;
     CTransfer m_transfer;
     TransferJob m_transferJob;
     CCardUpload m_cardUpload;

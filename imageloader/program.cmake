@@ -11,12 +11,13 @@ corvane_test(imageloader_states_tests
   LIBS imageloader_states
   LABELS unit)
 
-if(TARGET platform_ui AND TARGET imageloader_link AND TARGET imageloader_card AND TARGET platform_serial)
+if(TARGET platform_ui AND TARGET imageloader_link AND TARGET imageloader_card AND TARGET imageloader_check
+   AND TARGET platform_serial)
   corvane_library(imageloader_app
     SOURCES
       ${_app}/DownloadDlg.cpp ${_app}/ImageLoaderApp.cpp ${_app}/AboutDlg.cpp ${_app}/NoteDlgs.cpp
       ${_app}/IPAddressDlg.cpp ${_app}/Resources.cpp ${_app}/ResourcesDialogs.cpp
-    DEPS imageloader_states imageloader_link imageloader_card platform_ui platform_base)
+    DEPS imageloader_states imageloader_link imageloader_card imageloader_check platform_ui platform_base)
   corvane_embed_files(imageloader_app FILES
     ${_app}/res/program_icon.svg
     ${_app}/res/important_note_en.svg ${_app}/res/important_note_de.svg
@@ -31,12 +32,15 @@ if(TARGET platform_ui AND TARGET imageloader_link AND TARGET imageloader_card AN
     LIBS imageloader_app
     LABELS gui)
   corvane_test(imageloader_app_e2e_tests
-    SOURCES ${_app}/tests/app/DownloadDlgTest.cpp ${_app}/tests/app/DialogDriver.cpp
-            ${_app}/tests/link/sim_process.cpp
+    SOURCES ${_app}/tests/app/DownloadDlgTest.cpp ${_app}/tests/app/HardwareCheckDlgTest.cpp
+            ${_app}/tests/app/DialogDriver.cpp ${_app}/tests/link/sim_process.cpp
+            ${CMAKE_SOURCE_DIR}/gateway/tests/gateway_sim_process.cpp
     LIBS imageloader_app ftp_test_server
     LABELS e2e
     TIMEOUT 300)
+  target_include_directories(imageloader_app_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/gateway/tests)
   target_compile_definitions(imageloader_app_e2e_tests PRIVATE CORVANE_BUILD_BIN_DIR="${CORVANE_BIN_DIR}")
-  add_dependencies(imageloader_app_e2e_tests rq700-sim)
+  # The simulators are defined later in the tree; the dependencies are resolved at generation.
+  add_dependencies(imageloader_app_e2e_tests rq700-sim gateway-sim)
   add_dependencies(imageloader_app_gui_tests ImageLoader)
 endif()

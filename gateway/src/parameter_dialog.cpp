@@ -1,7 +1,10 @@
-// The gateway parameter dialog's logic, and the seam that shows it.
+// The gateway parameter dialog's logic, and the seams that show it.
 #include <gateway/parameter_dialog.h>
 
 #include "session.h"
+
+#include <platform/ui/modal.h>
+#include <platform/ui/window.h>
 
 #include <mutex>
 
@@ -111,5 +114,12 @@ int GClientParameterDialog(HWND window, GParameterDialogRecord* record)
         std::lock_guard guard(gateway::HandlerLock());
         handler = gateway::CurrentHandler();
     }
-    return handler ? (handler(window, record) == 1 ? 1 : 0) : 0;
+    if (handler)
+        return handler(window, record) == 1 ? 1 : 0;
+    // A caller that shows the wait cursor while it reaches the gateway gets it back afterwards.
+    const HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    const INT_PTR result = RunNamedModal(NamedModalRequest{gateway::kParameterDialogModalName, window, record},
+                                         [&] { return static_cast<INT_PTR>(gateway::RunParameterDialog(window, record)); });
+    SetCursor(previous);
+    return result == 1 ? 1 : 0;
 }

@@ -119,17 +119,3 @@ TEST(ParameterDialog, OkFillsTheOutputRecordAndCopies)
     EXPECT_STREQ(deviceCopy.GetName(), "RQ-CPU702");
     EXPECT_EQ(tableCopy.GetCount(), 3);
 }
-
-TEST(ParameterDialog, RunsThroughTheInstalledHandlerAndOtherwiseCancels)
-{
-    GParameterDialogRecord record{};
-    EXPECT_EQ(GClientParameterDialog(nullptr, &record), 0);
-    const auto previous = SetParameterDialogHandler([](HWND, GParameterDialogRecord* r) {
-        r->out.dwPort = 1234;
-        return 1;
-    });
-    EXPECT_EQ(GClientParameterDialog(nullptr, &record), 1);
-    EXPECT_EQ(record.out.dwPort, 1234u);
-    EXPECT_EQ(GClientParameterDialog(nullptr, nullptr), 0);
-    SetParameterDialogHandler(previous);
-}

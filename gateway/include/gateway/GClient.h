@@ -75,12 +75,15 @@ struct GParameterDialogRecord {
     const char* pszTitle;     // the dialog's caption, for example "Please login!"
 };
 
-// Shows the dialog; 1 on OK, 0 on cancel.
+// Shows the dialog owned by window (through the window layer's modal seam under the name
+// "GClientParameterDialog"): the gateway's address and its device table. 1 on OK, with the
+// chosen address in record->out and the chosen device and table in the copies; 0 on cancel.
+// The wait cursor of a caller gives way to the arrow while the dialog waits for the user.
 int GClientParameterDialog(HWND window, GParameterDialogRecord* record);
 
 namespace gateway {
-// The dialog runs through this seam until the platform's windows carry it; without a handler
-// the dialog cannot be shown and counts as cancelled. Returns the previous handler.
+// A program without windows (the command-line tool) answers the dialog here instead: while a
+// handler is installed it is called in place of the window. Returns the previous handler.
 using ParameterDialogHandler = std::function<int(HWND, GParameterDialogRecord*)>;
 ParameterDialogHandler SetParameterDialogHandler(ParameterDialogHandler handler);
 }  // namespace gateway

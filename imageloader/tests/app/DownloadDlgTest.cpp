@@ -1,16 +1,12 @@
 // The download dialog end to end: a real dialog offscreen, a scripted user for the file dialog,
-// notes and boxes, a real rq700-sim on a pseudo-terminal, and a real FTP server. The log list is
-// what is checked, as the user reads it.
+// notes and boxes, a real rq700-sim on a pseudo-terminal, a real gateway-sim for the hardware
+// check, and a real FTP server. The log list is what is checked, as the user reads it.
 #include "DialogDriver.h"
+#include "DownloadDlgFixture.h"
 
-#include "DownloadDlg.h"
 #include "ImageFile.h"
-#include "Resources.h"
-#include "Settings.h"
-#include "../link/sim_process.h"
 
 #include <FtpTestServer.h>
-#include <platform/base.h>
 #include <platform/ui.h>
 #include <platform/ui/testing.h>
 
@@ -22,91 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Ids = std::vector<UINT>;
-
-constexpr double kTimeScale = 0.05;
-
-class DownloadDialogE2E : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ::setenv("CORVANE_REGISTRY_DIR", (m_dir.Path() / "registry").c_str(), 1);
-        fs::create_directories(m_dir.Path() / "registry");
-        ::unsetenv("CORVANE_COM1");
-        SetTimeScale(kTimeScale);
-        m_profile = MakeUserProfileStore();
-        if (m_profile != nullptr)
-            m_settings = std::make_unique<CImageLoaderSettings>(*m_profile);
-        m_user.AnswerDialog(IDD_IMPORTANT_NOTE, DialogAnswer::With(IDOK));
-        m_user.AnswerDialog(IDD_CARD_NOTE, DialogAnswer::With(IDOK));
-    }
-    void TearDown() override
-    {
-        m_sim.Stop();
-        SetTimeScale(1.0);
-        EXPECT_TRUE(m_user.unexpected.empty()) << m_user.unexpected.front();
-    }
-
-    bool StartSim(std::vector<std::string> args)
-    {
-        if (!SimProcess::Available())
-            return false;
-        std::string error;
-        if (!m_sim.Start(args, kTimeScale, (m_dir.Path() / "report.txt").string(), error)) {
-            ADD_FAILURE() << error;
-            return false;
-        }
-        ::setenv("CORVANE_COM1", m_sim.Port().c_str(), 1);
-        return true;
-    }
-
-    // Runs the dialog; `act` works inside its modal loop and should end it.
-    INT_PTR RunDialog(const std::function<void(HWND)>& act, DWORD jumpAddress = 0)
-    {
-        m_user.AnswerDialog(IDD_DOWNLOAD_DIALOG, DialogAnswer::RunAndAct([&](HWND dialog) {
-                                act(dialog);
-                                if (IsWindow(dialog) && !m_dialog->IsClosing())
-                                    UserClose(dialog);
-                            }));
-        CDownloadDlg dialog(jumpAddress, nullptr, m_settings.get());
-        m_dialog = &dialog;
-        const INT_PTR result = dialog.DoModal();
-        m_dialog = nullptr;
-        return result;
-    }
-
-    // Chooses the file in the file dialog and waits until the dialog has settled.
-    void Open(HWND dialog, const std::string& path, DownloadState settled = DS_READY)
-    {
-        m_user.ChooseFile(path);
-        ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_OPEN)));
-        ASSERT_TRUE(WaitUntil([&] { return m_dialog->CurrentState() == settled; })) << "state "
-                                                                                     << m_dialog->CurrentState();
-    }
-
-    // Presses "Download to PLC" and waits for the download to end.
-    void DownloadToPlc(HWND dialog)
-    {
-        const auto before = LogIds(dialog).size();
-        ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_DOWNLOAD_PLC)));
-        ASSERT_TRUE(WaitUntil([&] {
-            return m_dialog->CurrentState() == DS_READY && LogIds(dialog).size() > before + 1;
-        }));
-    }
-
-    TempFolder m_dir;
-    ScriptedUser m_user;
-    SimProcess m_sim;
-    std::unique_ptr<ProfileStore> m_profile;
-    std::unique_ptr<CImageLoaderSettings> m_settings;
-    CDownloadDlg* m_dialog = nullptr;
-};
-
-#define REQUIRE_SIM()                                                                                  \
-    if (!SimProcess::Available())                                                                      \
-    GTEST_SKIP() << "rq700-sim not found at \"" << SimProcess::Binary() << "\"; build the rq700-sim target"
-
-const Ids kDownloadDone{106, 109, 129, 131, 115, 130, 118};
 
 TEST_F(DownloadDialogE2E, RawImageIsCompressedAndFlashed)
 {
@@ -162,7 +73,7 @@ TEST_F(DownloadDialogE2E, SilentBootLoaderUntilAbort)
     RunDialog([&](HWND dialog) {
         Open(dialog, path);
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_DOWNLOAD_PLC)));
-        EXPECT_EQ(m_dialog->CurrentState(), DS_CONNECTING);
+        ASSERT_TRUE(WaitUntil([&] { return m_dialog->CurrentState() == DS_CONNECTING; }));
         EXPECT_TRUE(IsEnabled(dialog, IDC_ABORT));
         ProcessPendingEvents(1000);  // several connect frames go unanswered
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_ABORT)));
@@ -227,6 +138,7 @@ TEST_F(DownloadDialogE2E, AbortDuringFlashWaitSkipsDisconnect)
 
 TEST_F(DownloadDialogE2E, PortThatDoesNotExist)
 {
+    ASSERT_TRUE(StartGateway(kAcceptingGateway));
     ::setenv("CORVANE_COM1", (m_dir.Path() / "no-such-tty").c_str(), 1);
     const std::string path = m_dir.Write("os.nb0", RawImageBytes(5000));
     RunDialog([&](HWND dialog) {
