@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -16,6 +17,32 @@ bool IsCheckType(DWORD type)
 }
 bool IsRadioType(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
 
+// A group box with its caption sitting on the frame's top line, interrupting it.
+class GroupFrame : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const QRect frame = rect().adjusted(0, metrics.height() / 2, -2, -2);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(frame.translated(1, 1));
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(frame);
+        const QString caption = WithoutMnemonics(title());
+        if (caption.isEmpty())
+            return;
+        const int indent = metrics.averageCharWidth();
+        const QRect captionRect(indent, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
+        painter.fillRect(captionRect, palette().brush(QPalette::Window));
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(captionRect, Qt::AlignCenter | Qt::TextSingleLine, caption);
+    }
+};
+
 class ButtonControl : public Control {
 public:
     QWidget* Create(Window& window, QWidget* parent, const QString& text) override
@@ -23,7 +50,7 @@ public:
         type = window.style & BS_TYPEMASK;
         const HWND hwnd = window.handle;
         if (type == BS_GROUPBOX) {
-            auto* box = new Hooked<QGroupBox>(text, parent);
+            auto* box = new Hooked<GroupFrame>(text, parent);
             box->setAttribute(Qt::WA_TransparentForMouseEvents);
             widget = box;
             return box;

@@ -26,7 +26,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         Window* w = FindByWidget(this);
-        if (w == nullptr) {
+        // A page's keys belong to the sheet around it: Enter presses the sheet's OK.
+        if (w == nullptr || (w->style & WS_CHILD)) {
             Base::keyPressEvent(event);
             return;
         }
@@ -161,15 +162,6 @@ HWND CreateFromTemplate(HINSTANCE module, const DialogTemplate* tmpl, HWND owner
     return hwnd;
 }
 
-// The top-level window that holds `hwnd` (owner chains end at a window without parent).
-HWND TopLevelOf(HWND hwnd)
-{
-    Window* w = Find(hwnd);
-    while (w != nullptr && w->parent != nullptr)
-        w = Find(w->parent);
-    return w != nullptr ? w->handle : nullptr;
-}
-
 INT_PTR RunDialogBox(HINSTANCE module, const DialogTemplate* tmpl, int templateId, const std::string& templateName, HWND owner,
                      DLGPROC proc, LPARAM initParam)
 {
@@ -274,10 +266,7 @@ using namespace uidetail;
 DialogBaseUnits DialogUnitsOfFont(LPCSTR fontName, WORD points)
 {
     return OnUi([&]() -> DialogBaseUnits {
-        const QFontMetrics metrics(DialogFont(fontName != nullptr ? fontName : "MS Sans Serif", points != 0 ? points : 8));
-        // The average width of the 52 letters, rounded, as the dialog manager measures it.
-        const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-        return DialogBaseUnits{(letters / 26 + 1) / 2, metrics.height()};
+        return DialogUnitsOfFace(fontName != nullptr ? fontName : "MS Sans Serif", points != 0 ? points : 8);
     });
 }
 

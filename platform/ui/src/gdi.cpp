@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPaintEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QScreen>
+
+#include <cmath>
 
 #include <set>
 
@@ -386,26 +389,64 @@ HICON NewIconHandle(std::function<QPixmap(int)> render, int largeSize)
     return reinterpret_cast<HICON>(o);
 }
 
+namespace {
+
+// The bitmap face dialogs were laid out in; its stand-in has the widths of the TrueType faces.
+bool IsBitmapSansFace(const std::string& faceName)
+{
+    return faceName.empty() || EqualsNoCase(faceName, "MS Sans Serif") || EqualsNoCase(faceName, "MS Shell Dlg");
+}
+
+QFont StandInFont(const std::string& faceName, int pixelHeight)
+{
+    // Liberation has the widths of the faces the system's templates name; DejaVu, which is
+    // always here, is wider, so texts fit their boxes only with the former.
+    QStringList families{"Liberation Sans", "DejaVu Sans"};
+    if (EqualsNoCase(faceName, "Times New Roman") || EqualsNoCase(faceName, "Times") || EqualsNoCase(faceName, "Serif"))
+        families = {"Liberation Serif", "DejaVu Serif"};
+    else if (EqualsNoCase(faceName, "Courier") || EqualsNoCase(faceName, "Courier New"))
+        families = {"Liberation Mono", "DejaVu Sans Mono"};
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(std::max(1, pixelHeight));
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+int DialogPixels(WORD points)
+{
+    // Points at 96 pixels per inch, independent of the screen, so layouts are the same everywhere.
+    return (points * 96 + 36) / 72;
+}
+
+}  // namespace
+
 QFont FontFor(const std::string& faceName, int pixelHeight, bool bold, bool italic)
 {
-    // Faces of the system's templates mapped to close fonts that are always here.
-    QString family = "DejaVu Sans";
-    if (EqualsNoCase(faceName, "Times New Roman") || EqualsNoCase(faceName, "Times") || EqualsNoCase(faceName, "Serif"))
-        family = "DejaVu Serif";
-    else if (EqualsNoCase(faceName, "Courier") || EqualsNoCase(faceName, "Courier New"))
-        family = "DejaVu Sans Mono";
-    QFont font(family);
-    font.setPixelSize(std::max(1, pixelHeight));
+    // The bitmap sans face is about a tenth narrower than the TrueType widths of its stand-in:
+    // drawn that much smaller, texts keep the room their templates give them ("Serial port"
+    // in 32 units).
+    const int drawn = IsBitmapSansFace(faceName) ? (pixelHeight * 10 + 5) / 11 : pixelHeight;
+    QFont font = StandInFont(faceName, drawn);
     font.setBold(bold);
     font.setItalic(italic);
-    font.setStyleStrategy(QFont::PreferAntialias);
     return font;
 }
 
 QFont DialogFont(const std::string& faceName, WORD points)
 {
-    // Points at 96 pixels per inch, independent of the screen, so layouts are the same everywhere.
-    return FontFor(faceName, (points * 96 + 36) / 72);
+    return FontFor(faceName, DialogPixels(points));
+}
+
+DialogBaseUnits DialogUnitsOfFace(const std::string& faceName, WORD points)
+{
+    // Measured at the face's full size, as the original face measures (6 x 13 at 8 points).
+    const QFontMetricsF metrics(StandInFont(faceName, DialogPixels(points)));
+    // The average width of the 52 letters, rounded, as the dialog manager measures it; the
+    // height with ascent and descent each rounded up, as the system's text metrics give it.
+    const qreal letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int width = (static_cast<int>(letters) / 26 + 1) / 2;
+    return DialogBaseUnits{width, static_cast<int>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()))};
 }
 
 QFont WindowFont(HWND hwnd)

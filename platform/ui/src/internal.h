@@ -86,6 +86,8 @@ Window* FindByWidget(const QWidget* widget);
 Window& NewWindow(Kind kind);
 void ForgetWindow(HWND hwnd);
 std::vector<HWND> ChildrenOf(HWND parent);
+// The top-level window that holds `hwnd` (its parent chain ends at a window without parent).
+HWND TopLevelOf(HWND hwnd);
 
 void SetFocusWindow(HWND hwnd);
 HWND FocusWindow();
@@ -145,6 +147,8 @@ QString WithoutMnemonics(const QString& text);
 // ---- Fonts and pictures ---------------------------------------------------------------------
 QFont FontFor(const std::string& faceName, int pixelHeight, bool bold = false, bool italic = false);
 QFont DialogFont(const std::string& faceName, WORD points);
+// The base units of a template's face: what positions in the template are measured in.
+DialogBaseUnits DialogUnitsOfFace(const std::string& faceName, WORD points);
 QFont FontOfHandle(HFONT font);
 HFONT NewFontHandle(const QFont& font);
 QFont WindowFont(HWND hwnd);

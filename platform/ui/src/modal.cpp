@@ -19,17 +19,9 @@ namespace {
 ModalUser* modalUser = nullptr;
 DWORD lastFileDialogError = 0;
 
-HWND TopLevel(HWND hwnd)
-{
-    Window* w = Find(hwnd);
-    while (w != nullptr && w->parent != nullptr)
-        w = Find(w->parent);
-    return w != nullptr ? w->handle : nullptr;
-}
-
 int RealMessageBox(const MessageBoxRequest& request)
 {
-    QMessageBox box(WidgetOf(TopLevel(request.owner)));
+    QMessageBox box(WidgetOf(TopLevelOf(request.owner)));
     box.setWindowTitle(Q(request.caption.c_str()));
     box.setText(Q(request.text.c_str()));
     switch (request.Icon()) {
@@ -100,9 +92,10 @@ QString QtFilter(const std::vector<FileFilter>& filters)
 
 std::string RealFileOpen(const FileOpenRequest& request)
 {
-    QFileDialog dialog(WidgetOf(TopLevel(request.owner)), Q(request.title.c_str()), Q(request.initialFolder.c_str()));
-    dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    QFileDialog dialog(WidgetOf(TopLevelOf(request.owner)), Q(request.title.c_str()), Q(request.initialFolder.c_str()));
+    dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) && !request.save ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::ReadOnly, false);
     const QStringList nameFilters = QtFilter(request.filters).split(";;", Qt::SkipEmptyParts);
@@ -126,7 +119,7 @@ int ExecQtDialog(QWidget* dialog, HWND owner)
     auto* qdialog = qobject_cast<QDialog*>(dialog);
     if (qdialog == nullptr)
         return 0;
-    const HWND ownerTop = TopLevel(owner);
+    const HWND ownerTop = TopLevelOf(owner);
     const bool disable = ownerTop != nullptr && IsWindowEnabled(ownerTop);
     if (disable)
         EnableWindow(ownerTop, FALSE);
@@ -142,6 +135,15 @@ int ExecQtDialog(QWidget* dialog, HWND owner)
 }  // namespace uidetail
 
 using namespace uidetail;
+
+DialogAnswer ModalUser::AnswerPropertySheet(const PropertySheetRequest& request)
+{
+    DialogRequest asDialog;
+    asDialog.module = request.module;
+    asDialog.templateName = "PropertySheet";
+    asDialog.owner = request.owner;
+    return AnswerDialog(asDialog);
+}
 
 ModalUser* SetModalUser(ModalUser* user)
 {
@@ -183,7 +185,9 @@ std::vector<FileFilter> ParseFileFilter(LPCSTR filter)
     return filters;
 }
 
-BOOL GetOpenFileNameA(OPENFILENAMEA* ofn)
+namespace {
+
+BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save)
 {
     EnsureUiThread();
     lastFileDialogError = 0;
@@ -200,9 +204,15 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn)
         request.filters = ParseFileFilter(ofn->lpstrFilter);
         request.filterIndex = ofn->nFilterIndex;
         request.flags = ofn->Flags;
-        const std::string chosen = modalUser != nullptr ? modalUser->AnswerFileOpen(request) : RealFileOpen(request);
+        request.save = save;
+        request.defaultExtension = save && ofn->lpstrDefExt != nullptr ? ofn->lpstrDefExt : "";
+        std::string chosen = modalUser != nullptr ? modalUser->AnswerFileOpen(request) : RealFileOpen(request);
         if (chosen.empty())
             return FALSE;
+        const std::size_t folderEnd = chosen.find_last_of("/\\");
+        const std::size_t nameAt = folderEnd == std::string::npos ? 0 : folderEnd + 1;
+        if (!request.defaultExtension.empty() && chosen.find('.', nameAt) == std::string::npos)
+            chosen += "." + request.defaultExtension;
         if (ofn->lpstrFile == nullptr || chosen.size() + 1 > ofn->nMaxFile) {
             // The caller learns the size it needs from the first two bytes, as with the system's dialog.
             if (ofn->lpstrFile != nullptr && ofn->nMaxFile >= 2) {
@@ -224,6 +234,11 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn)
         return TRUE;
     });
 }
+
+}  // namespace
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) { return RunFileDialog(ofn, false); }
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) { return RunFileDialog(ofn, true); }
 
 DWORD CommDlgExtendedError() { return lastFileDialogError; }
 

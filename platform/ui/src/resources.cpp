@@ -2,6 +2,8 @@
 // strings and pictures.
 #include "internal.h"
 
+#include "platform_ui_embedded.h"
+
 #include <platform/base.h>
 #include <platform/modules.h>
 
@@ -353,8 +355,33 @@ HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name)
     });
 }
 
+namespace {
+
+// The standard icon of a null module's id, or null when the id is none of them.
+const EmbeddedFile* StandardIcon(HINSTANCE module, LPCSTR name)
+{
+    if (module != nullptr || name == nullptr || !IS_INTRESOURCE(name))
+        return nullptr;
+    if (name == IDI_HAND)
+        return &embedded_standard_error_svg;
+    if (name == IDI_QUESTION)
+        return &embedded_standard_question_svg;
+    if (name == IDI_EXCLAMATION)
+        return &embedded_standard_warning_svg;
+    if (name == IDI_ASTERISK || name == IDI_APPLICATION)
+        return &embedded_standard_information_svg;
+    return nullptr;
+}
+
+}  // namespace
+
 HICON LoadIconA(HINSTANCE module, LPCSTR name)
 {
+    if (const EmbeddedFile* standard = StandardIcon(module, name))
+        return OnUi([&] {
+            const EmbeddedFile file = *standard;
+            return NewIconHandle([file](int size) { return RenderPicture(file, size, size); }, 32);
+        });
     const Entry* entry = FindEntry(module, name, ResourceType::Icon, ThreadLanguage());
     if (entry == nullptr) {
         SetLastError(ERROR_RESOURCE_NOT_FOUND);

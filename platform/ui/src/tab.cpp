@@ -4,14 +4,48 @@
 #include "hooked.h"
 
 #include <QMouseEvent>
+#include <QStyleOptionTabWidgetFrame>
+#include <QStylePainter>
 #include <QTabBar>
 
 namespace uidetail {
 namespace {
 
-class TabWidget : public Hooked<QTabBar> {
+// Given more height than its tab row, the control frames the page area below the tabs as
+// a sheet's tab control does.
+class FramedTabBar : public QTabBar {
 public:
-    using Hooked<QTabBar>::Hooked;
+    using QTabBar::QTabBar;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        setDrawBase(!HasPageArea());
+        QTabBar::resizeEvent(event);
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (HasPageArea()) {
+            QStylePainter painter(this);
+            QStyleOptionTabWidgetFrame frame;
+            frame.initFrom(this);
+            frame.rect = QRect(0, RowHeight() - 1, width(), height() - RowHeight() + 1);
+            frame.shape = shape();
+            frame.tabBarSize = QSize(width(), RowHeight());
+            painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
+        }
+        QTabBar::paintEvent(event);
+    }
+
+private:
+    int RowHeight() const { return count() > 0 ? tabRect(0).height() : sizeHint().height(); }
+    bool HasPageArea() const { return height() > RowHeight() + 4; }
+};
+
+class TabWidget : public Hooked<FramedTabBar> {
+public:
+    using Hooked<FramedTabBar>::Hooked;
     std::function<bool()> mayLeave;
 
 protected:
@@ -29,7 +63,6 @@ public:
     QWidget* Create(Window& window, QWidget* parent, const QString&) override
     {
         tabs = new TabWidget(parent);
-        tabs->setDrawBase(true);
         tabs->setExpanding(false);
         const HWND hwnd = window.handle;
         tabs->mayLeave = [hwnd] {
@@ -68,6 +101,18 @@ public:
             const int at = std::clamp(static_cast<int>(wParam), 0, tabs->count());
             result = tabs->insertTab(at, (item->mask & TCIF_TEXT) ? Q(item->pszText) : QString());
             tabs->setTabData(static_cast<int>(result), QVariant::fromValue(static_cast<qlonglong>(item->lParam)));
+            break;
+        }
+        case TCM_GETITEMA: {
+            auto* item = reinterpret_cast<TCITEMA*>(lParam);
+            const int index = static_cast<int>(wParam);
+            if (item == nullptr || index < 0 || index >= tabs->count())
+                break;
+            if ((item->mask & TCIF_TEXT) && item->pszText != nullptr)
+                CopyOut(tabs->tabText(index), item->pszText, item->cchTextMax);
+            if (item->mask & TCIF_PARAM)
+                item->lParam = static_cast<LPARAM>(tabs->tabData(index).toLongLong());
+            result = TRUE;
             break;
         }
         case TCM_GETITEMCOUNT:

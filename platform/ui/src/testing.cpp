@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -96,6 +97,18 @@ bool UserType(HWND edit, const std::string& text)
             return true;
         }
         return false;
+    });
+}
+
+bool UserChooseTab(HWND tabControl, int index)
+{
+    return OnUi([&]() -> bool {
+        auto* bar = WidgetAs<QTabBar>(tabControl);
+        if (bar == nullptr || !Reachable(tabControl) || index < 0 || index >= bar->count())
+            return false;
+        NoteActivity();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+        return true;
     });
 }
 
@@ -293,4 +306,16 @@ INT_PTR ScriptedUser::AnswerNamedModal(const NamedModalRequest& request, const s
         return IDCANCEL;
     }
     return it->second(request);
+}
+
+DialogAnswer ScriptedUser::AnswerPropertySheet(const PropertySheetRequest& request)
+{
+    sheetRequests.push_back(request);
+    if (sheetAnswers.empty()) {
+        unexpected.push_back("property sheet \"" + request.caption + "\"");
+        return DialogAnswer::With(0);
+    }
+    DialogAnswer answer = std::move(sheetAnswers.front());
+    sheetAnswers.pop_front();
+    return answer;
 }

@@ -117,6 +117,14 @@ LRESULT CallProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam
     return BuiltinProcedure(window, message, wParam, lParam);
 }
 
+HWND TopLevelOf(HWND hwnd)
+{
+    Window* w = Find(hwnd);
+    while (w != nullptr && w->parent != nullptr)
+        w = Find(w->parent);
+    return w != nullptr ? w->handle : nullptr;
+}
+
 void NotifyCommand(Window& control, WORD code)
 {
     if (control.parent != nullptr)

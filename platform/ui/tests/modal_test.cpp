@@ -179,6 +179,36 @@ TEST_F(Modal, FileOpenFillsTheBuffersOrReportsTooSmall)
     EXPECT_TRUE(user.unexpected.empty());
 }
 
+TEST_F(Modal, SaveDialogAddsTheDefaultExtensionOnlyToABareName)
+{
+    struct Case {
+        const char* chosen;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/images/nk", "/data/images/nk.nbk"},
+        {"/data/images/nk.bin", "/data/images/nk.bin"},
+        {"/data/my.images/nk", "/data/my.images/nk.nbk"},   // a dot in a folder is no extension
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        ScriptedUser user;
+        user.ChooseFile(c.chosen);
+        char path[260] = "nk";
+        OPENFILENAMEA ofn;
+        ofn.lpstrFilter = "Compressed images (*.nbk)\0*.nbk\0\0";
+        ofn.lpstrFile = path;
+        ofn.nMaxFile = sizeof path;
+        ofn.lpstrDefExt = "nbk";
+        ofn.Flags = OFN_OVERWRITEPROMPT;
+        ASSERT_TRUE(GetSaveFileNameA(&ofn));
+        EXPECT_STREQ(path, c.expected);
+        ASSERT_EQ(user.fileRequests.size(), 1u);
+        EXPECT_TRUE(user.fileRequests[0].save);
+        EXPECT_EQ(user.fileRequests[0].initialFile, "nk");
+    }
+}
+
 TEST_F(Modal, NamedModalWindowsGoThroughTheSeam)
 {
     ScriptedUser user;

@@ -169,4 +169,34 @@ TEST_F(Resources, IconsOfAModuleFileInIdOrder)
     EXPECT_EQ(ExtractIconExA("/no/such/file", 0, &large, nullptr, 1), 0u);
 }
 
+TEST_F(Resources, StandardIconsAreDrawnInTheirColours)
+{
+    struct Case {
+        const char* name;
+        LPCSTR id;
+        int x, y;            // a point inside the picture's coloured part
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {"warning", IDI_WARNING, 16, 27, RGB(0xF5, 0xC4, 0x00)},
+        {"error", IDI_ERROR, 16, 5, RGB(0xD2, 0x1F, 0x1F)},
+        {"information", IDI_INFORMATION, 16, 5, RGB(0x1F, 0x5F, 0xD2)},
+    };
+    HBITMAP canvas = CreateCompatibleBitmap(nullptr, 32, 32);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, canvas);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HICON icon = LoadIconA(nullptr, c.id);
+        ASSERT_NE(icon, nullptr);
+        DrawIcon(memory, 0, 0, icon);
+        EXPECT_EQ(GetPixel(memory, c.x, c.y), c.colour);
+        EXPECT_TRUE(DestroyIcon(icon));
+    }
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(canvas);
+    EXPECT_EQ(LoadIconA(sample::Module(), IDI_WARNING), nullptr) << "a module's own ids are its own";
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <platform/ui/messages.h>
 #include <platform/ui/modal.h>
 #include <platform/ui/paint.h>
+#include <platform/ui/propsheet.h>
 #include <platform/ui/resources.h>
 #include <platform/ui/shell.h>
 #include <platform/ui/styles.h>

@@ -299,4 +299,5 @@ inline constexpr UINT TCM_DELETEALLITEMS = TCM_FIRST + 9;
 inline constexpr UINT TCM_GETCURSEL = TCM_FIRST + 11;
 inline constexpr UINT TCM_SETCURSEL = TCM_FIRST + 12;      // no TCN_SELCHANGE
 inline constexpr UINT TCM_INSERTITEMA = TCM_FIRST + 7;     // wParam index, lParam TCITEMA*
+inline constexpr UINT TCM_GETITEMA = TCM_FIRST + 5;        // wParam index, lParam TCITEMA* (mask, pszText, cchTextMax)
 inline constexpr UINT TCM_ADJUSTRECT = TCM_FIRST + 40;     // wParam FALSE: window rect -> page area, lParam RECT*

@@ -45,6 +45,9 @@ struct OPENFILENAMEA {
 };
 // FALSE when the user cancels or on an error (CommDlgExtendedError tells which; 0 for cancel).
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
+// The same for a file to write: OFN_OVERWRITEPROMPT asks before an existing file is chosen,
+// lpstrDefExt is appended to a name typed without an extension.
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn);
 DWORD CommDlgExtendedError();
 inline constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 inline constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
@@ -73,6 +76,9 @@ struct FileOpenRequest {
     std::vector<FileFilter> filters;
     DWORD filterIndex = 0;
     DWORD flags = 0;
+    // GetSaveFileNameA: a file to write (it need not exist); answered through AnswerFileOpen.
+    bool save = false;
+    std::string defaultExtension;   // appended (with a dot) to a chosen name without one
 };
 
 struct DialogRequest {
@@ -118,6 +124,15 @@ struct NamedModalRequest {
     void* data = nullptr;   // the library's record, for a modal user that fills it in
 };
 
+// A property sheet about to be shown (PropertySheetA). `pageTitles` are the pages it starts with;
+// pages may add more once they are created.
+struct PropertySheetRequest {
+    HWND owner = nullptr;
+    HINSTANCE module = nullptr;
+    std::string caption;
+    std::vector<std::string> pageTitles;
+};
+
 // The modal user: answers every modal loop of the process. Methods run on the user-interface
 // thread.
 class ModalUser {
@@ -130,6 +145,11 @@ public:
     // `runReal` shows the library's window for real and returns its result; a modal user can
     // call it (and act meanwhile through other hooks) or return its own result.
     virtual INT_PTR AnswerNamedModal(const NamedModalRequest& request, const std::function<INT_PTR()>& runReal) = 0;
+    // A property sheet is answered as a dialog box is: `act` gets the sheet window, a result
+    // without running is PropertySheetA's result. By default it is handed to AnswerDialog as
+    // a dialog without a template named "PropertySheet", so modal users that know nothing of
+    // sheets still answer it.
+    virtual DialogAnswer AnswerPropertySheet(const PropertySheetRequest& request);
 };
 
 // Installs the modal user (null: real windows again); returns the previous one. Not owned.

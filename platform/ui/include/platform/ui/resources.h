@@ -119,6 +119,15 @@ int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int bufferChars);
 // Pictures. Each handle is the caller's to free (DeleteObject, DestroyIcon).
 HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name);
 HICON LoadIconA(HINSTANCE module, LPCSTR name);
+// The standard icons, pictures of this platform's own, loaded with a null module.
+#define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+#define IDI_HAND MAKEINTRESOURCEA(32513)
+#define IDI_QUESTION MAKEINTRESOURCEA(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCEA(32515)
+#define IDI_ASTERISK MAKEINTRESOURCEA(32516)
+#define IDI_WARNING IDI_EXCLAMATION
+#define IDI_ERROR IDI_HAND
+#define IDI_INFORMATION IDI_ASTERISK
 inline constexpr UINT LR_DEFAULTCOLOR = 0;
 inline constexpr UINT LR_DEFAULTSIZE = 0x0040;
 inline constexpr UINT LR_SHARED = 0x8000;

@@ -23,6 +23,8 @@ bool UserType(HWND edit, const std::string& text);
 bool UserClickListViewRow(HWND listView, int row);
 // Types an address into an IP-address control field by field ("" leaves a field empty).
 bool UserTypeAddress(HWND ipAddress, const std::string& dotted);
+// Clicks a tab of a tab control (TCN_SELCHANGING, then TCN_SELCHANGE when it was not refused).
+bool UserChooseTab(HWND tabControl, int index);
 // Presses Enter / Escape in a dialog (IDOK / IDCANCEL commands), or closes it with its close box.
 bool UserPressEnter(HWND dialog);
 bool UserPressEscape(HWND dialog);
@@ -62,6 +64,8 @@ public:
     void AnswerNextDialog(DialogAnswer answer) { dialogAnswers.push_back(std::move(answer)); }
     // Answers for one template id regardless of order (taken before the queue).
     void AnswerDialog(int templateId, DialogAnswer answer) { dialogById[templateId] = std::move(answer); }
+    // Property sheets, in order; a sheet with nothing queued is unexpected and cancelled (0).
+    void AnswerNextPropertySheet(DialogAnswer answer) { sheetAnswers.push_back(std::move(answer)); }
     void AnswerNamed(const std::string& name, std::function<INT_PTR(const NamedModalRequest&)> answer)
     {
         namedAnswers[name] = std::move(answer);
@@ -71,16 +75,19 @@ public:
     std::string AnswerFileOpen(const FileOpenRequest& request) override;
     DialogAnswer AnswerDialog(const DialogRequest& request) override;
     INT_PTR AnswerNamedModal(const NamedModalRequest& request, const std::function<INT_PTR()>& runReal) override;
+    DialogAnswer AnswerPropertySheet(const PropertySheetRequest& request) override;
 
     std::vector<RecordedMessageBox> messageBoxes;
     std::vector<FileOpenRequest> fileRequests;
     std::vector<DialogRequest> dialogRequests;
+    std::vector<PropertySheetRequest> sheetRequests;
     std::vector<std::string> unexpected;
 
 private:
     std::deque<int> messageBoxAnswers;
     std::deque<std::string> fileAnswers;
     std::deque<DialogAnswer> dialogAnswers;
+    std::deque<DialogAnswer> sheetAnswers;
     std::map<int, DialogAnswer> dialogById;
     std::map<std::string, std::function<INT_PTR(const NamedModalRequest&)>> namedAnswers;
     ModalUser* previous = nullptr;
