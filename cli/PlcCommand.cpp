@@ -77,14 +77,6 @@ private:
     bool m_bDone = false;
 };
 
-bool HasNbkExtension(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t point = path.find_last_of('.');
-    return point != std::string::npos && (slash == std::string::npos || point > slash) &&
-           EqualsNoCase(std::string_view(path).substr(point + 1), "nbk");
-}
-
 // Reads the image as the dialog's Open does; false after the failure was logged.
 bool PrepareImage(CImageFile& image, const std::string& path, ConsoleWorkflow& workflow)
 {
@@ -95,7 +87,7 @@ bool PrepareImage(CImageFile& image, const std::string& path, ConsoleWorkflow& w
         return false;
     }
     workflow.SetState(DS_READ);
-    if (HasNbkExtension(path)) {
+    if (IsCompressedImagePath(path)) {
         if (!image.ParseNbk()) {
             workflow.SetState(DS_IDLE);
             return false;

@@ -134,6 +134,7 @@ bool CCardUpload::Run(const CardUploadRequest& request, CardUploadObserver& obse
 {
     m_client.reset();
     observer.SetState(DS_CARD_RUNNING);
+    observer.ShowRunning();
 
     m_client = m_factory ? m_factory() : nullptr;
     if (!m_client)

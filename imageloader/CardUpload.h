@@ -27,6 +27,9 @@ public:
     virtual void ShowException() = 0;
     // Progress bar position and percent label ("%d %%") in one.
     virtual void SetProgress(int percent) = 0;
+    // Right after DS_CARD_RUNNING: the upload holds the caller's thread from here on, so a
+    // window must show its new state now or not until the upload has ended.
+    virtual void ShowRunning() {}
 };
 
 struct CardUploadRequest {

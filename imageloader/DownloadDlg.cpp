@@ -535,15 +535,23 @@ void CDownloadDlg::OnDownloadToMmc()
 {
     CCardNoteDlg(m_hWnd).DoModal();
     m_cardUpload.Close();
-    UpdateWindow(m_hWnd);
-    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    const HCURSOR previous = GetCursor();
     CardUploadRequest request;
     request.host = CardAddressText(m_address);
     request.localPath = m_strPath;
     request.cardPath = m_strCardPath;
-    // The upload announces DS_CARD_RUNNING itself, then DS_CARD_DONE/DS_READY or DS_READY.
+    // The upload announces DS_CARD_RUNNING itself (then ShowRunning), and DS_CARD_DONE/DS_READY
+    // or DS_READY at its end.
     m_cardUpload.Run(request, *this);
     SetCursor(previous);
+}
+
+void CDownloadDlg::ShowRunning()
+{
+    // Nothing repaints while the upload holds this thread: show the switched buttons and the
+    // start line now.
+    UpdateWindow(m_hWnd);
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
 }
 
 void CDownloadDlg::OnChangeAddress()

@@ -50,6 +50,7 @@ public:
     // Progress bar and percent label, from the download thread or the card upload.
     void SetProgress(int percent) override;
     void ShowException() override;
+    void ShowRunning() override;
 
     DownloadState CurrentState() const { return m_state.load(); }
     const std::string& Path() const { return m_strPath; }

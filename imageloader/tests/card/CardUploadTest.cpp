@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 namespace {
@@ -102,7 +103,13 @@ public:
     void LogMessage(UINT id) override { logs.push_back(id); }
     void ShowException() override { logs.push_back(0); }
     void SetProgress(int percent) override { progress.push_back(percent); }
+    void ShowRunning() override
+    {
+        if (onRunning)
+            onRunning();
+    }
 
+    std::function<void()> onRunning;
     std::vector<DownloadState> states;
     std::vector<UINT> logs;  // 0 stands for the "Exception!" box
     std::vector<int> progress;
@@ -184,6 +191,24 @@ TEST_F(CardUploadTest, MissingDirectoryIsCreatedAlongTheChain)
         "STOR //disk_mmc//VARNHOLT//VDP38//NK.nbk",
     };
     EXPECT_EQ(script.commands, expected);
+}
+
+// The upload blocks the dialog's thread: the window must be told to show the running state
+// after that state is in and before the first network step, or the user sees the old buttons
+// until the upload ends.
+TEST_F(CardUploadTest, RunningStateIsShownBeforeTheServerIsContacted)
+{
+    struct Seen {
+        std::vector<DownloadState> states;
+        std::size_t commands;
+    };
+    std::vector<Seen> seen;
+    observer.onRunning = [&] { seen.push_back({observer.states, script.commands.size()}); };
+    script.connectFails = true;
+    EXPECT_FALSE(Run());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].states, (std::vector<DownloadState>{DS_CARD_RUNNING}));
+    EXPECT_EQ(seen[0].commands, 0u);
 }
 
 TEST_F(CardUploadTest, RefusedDirectoryIsServerError)
