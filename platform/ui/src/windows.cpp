@@ -565,8 +565,11 @@ static QRect ScreenRectOf(Window& w)
 {
     QWidget* widget = w.widget;
     if (widget->isWindow()) {
-        QRect frame = widget->frameGeometry();
-        return frame;
+        // The frame is known only once the native window exists; a dialog asks for its
+        // rectangle while it initialises, before it is shown.
+        if (widget->windowHandle() == nullptr)
+            widget->winId();
+        return widget->frameGeometry();
     }
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }

@@ -280,3 +280,30 @@ TEST_F(Rendering, RenderDialogCommandRendersAPluginDialog)
 }
 
 }  // namespace
+
+namespace {
+RECT g_rectDuringInit{};
+INT_PTR RecordRectDuringInit(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG)
+        GetWindowRect(dialog, &g_rectDuringInit);
+    return FALSE;
+}
+}  // namespace
+
+// Programs size their status bars from the window rectangle while the dialog initialises,
+// before it is shown: the frame must already be counted then.
+TEST(WindowRect, TopLevelFrameIsCountedBeforeTheWindowIsShown)
+{
+    sample::Register();
+    HWND dialog = CreateDialogParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr,
+                                     RecordRectDuringInit, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    ProcessPendingEvents();
+    RECT shown{};
+    GetWindowRect(dialog, &shown);
+    EXPECT_EQ(g_rectDuringInit.right - g_rectDuringInit.left, shown.right - shown.left);
+    EXPECT_EQ(g_rectDuringInit.bottom - g_rectDuringInit.top, shown.bottom - shown.top);
+    DestroyWindow(dialog);
+}
