@@ -1,0 +1,39 @@
+// Command line of smallboot-sim: which loader it plays, where it publishes the port, what it
+// keeps, how fast and how faulty it is.
+#pragma once
+
+#include <smallboot/BootProtocol.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace smallboot {
+
+struct BootFaults {
+    bool silent = false;        // reads everything, never sends a byte
+    bool wrongId = false;       // announces another family's identification
+    unsigned nakRecord = 0;     // record (1-based, counted from the start byte) answered wrongly
+    bool noFlashReply = false;  // programs the flash but never says so
+    bool flashError = false;    // programs the flash and reports a failure
+};
+
+struct BootSimOptions {
+    const TargetFamily* family = &TargetFamilies()[0];
+    std::string linkPath;    // symlink to the slave device, if given
+    std::string storePath;   // received records as Intel HEX text, after each good flash
+    std::string imagePath;   // the same as a memory image (gaps 0xFF), after each good flash
+    std::string reportPath;  // the summary line, also printed on stdout
+    std::uint32_t lineBytesPerSecond = 0;  // 0: as fast as the pseudo-terminal goes
+    std::uint32_t delayMs = 0;             // before each answer, platform time
+    std::uint32_t flashMs = 1000;          // erase and programming time
+    std::uint32_t busyMs = 2000;           // busy byte interval while programming (typed loaders)
+    std::uint32_t announceMs = 1000;       // identification repeat while waiting for the start byte
+    BootFaults faults;
+};
+
+// Parses argv; on error returns nullopt and puts a message for the user into error.
+std::optional<BootSimOptions> ParseBootSimOptions(int argc, const char* const* argv, std::string& error);
+const char* BootSimUsage();
+
+}  // namespace smallboot

@@ -1,0 +1,157 @@
+// smallboot-sim: the smaller controllers' boot loader on a pseudo-terminal. First stdout line:
+// the slave device.
+#include <smallboot/BootLoaderSim.h>
+#include <smallboot/RecordStore.h>
+
+#include "PseudoTerminal.h"
+
+#include <platform/base.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+using smallboot::BootLine;
+using smallboot::BootSimOptions;
+using Loader = smallboot::BootLoaderSim;
+
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int)
+{
+    g_stop.store(true);
+}
+
+// The loader's view of the pseudo-terminal.
+class PtyLine : public BootLine {
+public:
+    explicit PtyLine(PseudoTerminal& pty) : m_pty(pty) {}
+    void Answer(const BYTE* bytes, std::size_t size) override { m_pty.Answer(bytes, size); }
+    void Wait(DWORD platformMs) override { m_pty.Wait(platformMs); }
+
+private:
+    PseudoTerminal& m_pty;
+};
+
+// Platform milliseconds since start; the loader's deadlines follow the time scale.
+class PlatformClock {
+public:
+    std::uint64_t Now() const
+    {
+        const double real = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
+        return static_cast<std::uint64_t>(real / GetTimeScale());
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+void Report(const BootSimOptions& options, const Loader& sim)
+{
+    const std::string line = sim.Summary();
+    std::printf("smallboot-sim: %s\n", line.c_str());
+    std::fflush(stdout);
+    if (!options.reportPath.empty()) {
+        const std::string text = line + "\n";
+        if (!smallboot::WriteFileAtomically(options.reportPath, text.data(), text.size()))
+            std::fprintf(stderr, "smallboot-sim: cannot write %s\n", options.reportPath.c_str());
+    }
+}
+
+void Store(const BootSimOptions& options, const Loader::Records& records)
+{
+    if (!options.storePath.empty()) {
+        const std::string text = smallboot::RecordsAsHexText(records);
+        if (!smallboot::WriteFileAtomically(options.storePath, text.data(), text.size()))
+            std::fprintf(stderr, "smallboot-sim: cannot write %s\n", options.storePath.c_str());
+    }
+    if (!options.imagePath.empty()) {
+        std::string error;
+        const auto image = smallboot::RecordsAsMemoryImage(records, error);
+        if (!image)
+            std::fprintf(stderr, "smallboot-sim: no memory image: %s\n", error.c_str());
+        else if (!smallboot::WriteFileAtomically(options.imagePath, image->bytes.data(), image->bytes.size()))
+            std::fprintf(stderr, "smallboot-sim: cannot write %s\n", options.imagePath.c_str());
+        else
+            std::printf("smallboot-sim: image of %zu bytes from 0x%08X\n", image->bytes.size(), image->base);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::printf("%s", smallboot::BootSimUsage());
+            return 0;
+        }
+    }
+    std::string error;
+    const auto options = smallboot::ParseBootSimOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "smallboot-sim: %s\n%s", error.c_str(), smallboot::BootSimUsage());
+        return 2;
+    }
+
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    PseudoTerminal pty(options->lineBytesPerSecond, g_stop);
+    if (!pty.Open(error)) {
+        std::fprintf(stderr, "smallboot-sim: %s\n", error.c_str());
+        return 1;
+    }
+    if (!options->linkPath.empty()) {
+        ::unlink(options->linkPath.c_str());
+        if (::symlink(pty.SlavePath().c_str(), options->linkPath.c_str()) != 0) {
+            std::fprintf(stderr, "smallboot-sim: cannot link %s: %s\n", options->linkPath.c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
+    std::printf("%s\n", pty.SlavePath().c_str());
+    std::fflush(stdout);
+
+    PtyLine line(pty);
+    Loader sim(*options, line);
+    sim.onFlashed = [&](const Loader::Records& records) { Store(*options, records); };
+    sim.onSessionEnd = [&] { Report(*options, sim); };
+
+    PlatformClock clock;
+    int status = 0;
+    BYTE buffer[1024];
+    while (!g_stop.load()) {
+        sim.Tick(clock.Now());
+        // Wake for the loader's next deadline, and at least every 20 ms to notice a stop.
+        int waitMs = 20;
+        if (const auto deadline = sim.NextDeadline()) {
+            const std::uint64_t now = clock.Now();
+            const std::uint64_t platformMs = *deadline > now ? *deadline - now : 0;
+            waitMs = platformMs == 0 ? 0 : static_cast<int>(std::min<DWORD>(ScaledMilliseconds(static_cast<DWORD>(std::min<std::uint64_t>(platformMs, 1000000))), 20));
+        }
+        const long got = pty.Read(buffer, sizeof buffer, waitMs);
+        if (got < 0) {
+            std::fprintf(stderr, "smallboot-sim: line read failed: %s\n", std::strerror(errno));
+            status = 1;
+            break;
+        }
+        if (got > 0)
+            sim.Receive(buffer, static_cast<std::size_t>(got), clock.Now());
+    }
+    Report(*options, sim);
+    if (!options->linkPath.empty())
+        ::unlink(options->linkPath.c_str());
+    return status;
+}
