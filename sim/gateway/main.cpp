@@ -32,6 +32,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "gateway-sim: %s\n", error.c_str());
         return 1;
     }
+    // Attaching a boot-loader simulator to the port would go here; for now the wait is announced.
+    server.SetSerialDownloadHook([](const std::string& device, const std::string& port) {
+        std::printf("gateway-sim: %s waits for a serial download on %s\n", device.c_str(), port.c_str());
+        std::fflush(stdout);
+    });
     std::printf("gateway-sim listening on port %u\n", static_cast<unsigned>(server.Port()));
     std::fflush(stdout);
     server.Run();

@@ -66,6 +66,29 @@ void Server::Record(const std::string& line)
     std::ofstream(config_.recordPath, std::ios::app) << line << '\n';
 }
 
+void Server::EnterBootLoader(const std::string& device, const std::string& port)
+{
+    {
+        std::lock_guard guard(bootLoaderLock_);
+        inBootLoader_.insert(device);
+    }
+    Record("sysupdate " + device + " " + port);
+    if (serialDownloadHook_)
+        serialDownloadHook_(device, port);
+}
+
+void Server::LeaveBootLoader(const std::string& device)
+{
+    std::lock_guard guard(bootLoaderLock_);
+    inBootLoader_.erase(device);
+}
+
+bool Server::InBootLoader(const std::string& device)
+{
+    std::lock_guard guard(bootLoaderLock_);
+    return inBootLoader_.count(device) != 0;
+}
+
 void Server::Serve(int fd)
 {
     using gateway::wire::MessageType;
@@ -93,13 +116,20 @@ void Server::Serve(int fd)
                                                                         : gateway::wire::kNoSuchDevice));
             if (!known)
                 break;
-            if (config_.bootLoader) {
+            if (config_.bootLoader || InBootLoader(request->device)) {
                 // Only the boot loader runs: the gateway cannot keep a connection to the controller.
                 gateway::net::SendMessage(fd, MessageType::ChannelFailed,
                                           gateway::wire::EncodeStatus(gateway::wire::kControllerUnreachable));
                 break;
             }
             controller = MakeController(config_, request->device);
+            controller->onSerialDownloadWait = [this](const Controller& c) { EnterBootLoader(c.device, c.port); };
+        } else if ((m.type == MessageType::SymbolService || m.type == MessageType::ServiceRequest) && controller &&
+                   controller->waitsForSerialDownload) {
+            // The controller restarted into its boot loader and no longer answers the gateway.
+            gateway::net::SendMessage(fd, MessageType::ChannelFailed,
+                                      gateway::wire::EncodeStatus(gateway::wire::kControllerUnreachable));
+            break;
         } else if (m.type == MessageType::SymbolService && controller) {
             const auto op = gateway::wire::DecodeSymbolService(m.payload);
             if (!op)
@@ -116,7 +146,10 @@ void Server::Serve(int fd)
             if (DropsAt(ServiceStepName(m.payload[0])))
                 break;
             const std::vector<std::uint8_t> reply = HandleServiceRequest(*controller, m.payload);
-            Sleep(config_.slowMs);
+            if (controller->dropConnection)
+                break;
+            Sleep(config_.slowMs + controller->replyDelayMs);
+            controller->replyDelayMs = 0;
             ok = gateway::net::SendMessage(fd, MessageType::ServiceReply, reply);
         } else {
             std::fprintf(stderr, "gateway-sim: unexpected message %d, connection dropped\n", static_cast<int>(m.type));

@@ -5,7 +5,9 @@
 #include "sim_config.h"
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace gatewaysim {
@@ -18,15 +20,27 @@ public:
     // Serves until the process ends.
     void Run();
 
+    // Called when a controller has taken the update command and waits for a serial download
+    // on its port (the port name of its device entry); a boot-loader simulator attaches here.
+    using SerialDownloadHook = std::function<void(const std::string& device, const std::string& port)>;
+    void SetSerialDownloadHook(SerialDownloadHook hook) { serialDownloadHook_ = std::move(hook); }
+    // The boot loader finished: the controller answers through the gateway again.
+    void LeaveBootLoader(const std::string& device);
+
 private:
     void Serve(int fd);
     bool DropsAt(const std::string& step) const;
     void Record(const std::string& line);
+    void EnterBootLoader(const std::string& device, const std::string& port);
+    bool InBootLoader(const std::string& device);
 
     SimConfig config_;
     int listenFd_ = -1;
     std::uint16_t port_ = 0;
     std::mutex recordLock_;
+    SerialDownloadHook serialDownloadHook_;
+    std::mutex bootLoaderLock_;
+    std::set<std::string> inBootLoader_;  // devices that took the update command
 };
 
 }  // namespace gatewaysim

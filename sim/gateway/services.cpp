@@ -1,6 +1,8 @@
 // The simulated controller's services.
 #include "services.h"
 
+#include "service_handlers.h"
+
 #include <gateway/wire.h>
 
 namespace gatewaysim {
@@ -53,6 +55,13 @@ Controller MakeController(const SimConfig& config, const std::string& device)
     Controller c;
     c.config = &config;
     c.device = device;
+    c.running = !config.halted;
+    for (const auto& record : config.devices) {
+        for (const auto& parameter : record.parameters) {
+            if (record.name == device && parameter.id == 1000)
+                c.port = parameter.value;
+        }
+    }
     if (config.hwIdentPresent)
         c.files[kHwIdentPath] = config.hwIdent;
     return c;
@@ -63,6 +72,11 @@ const ServiceTable& Services()
     static const ServiceTable table = {
         {kFileInformation, [](Controller& c, std::span<const std::uint8_t> r) { return FileService(c, r, false); }},
         {kReadFile, [](Controller& c, std::span<const std::uint8_t> r) { return FileService(c, r, true); }},
+        {0x92, DeviceInfoService},
+        {0x2F, CardTransferService},
+        {0x30, CardTransferService},
+        {0x5A, PanelFileService},
+        {0x5B, PanelFileService},
     };
     return table;
 }

@@ -75,6 +75,19 @@ std::string Usage()
            "                          reset-origin, or a service code such as 0x31)\n"
            "  --slow-ms N             wait N ms before every reply\n"
            "  --record PATH           append every request to PATH\n"
+           "  --target-type TEXT      processor type in the device information (default: the device name)\n"
+           "  --os-version TEXT       operating-system version in the device information\n"
+           "  --serial-number TEXT    serial number in the device information\n"
+           "  --hardware-version TEXT hardware version in the device information\n"
+           "  --info-line TEXT        a further device-information line (repeatable)\n"
+           "  --halted                the controller starts in HALT (fonts and texts need HALT)\n"
+           "  --no-card               no memory card is plugged in\n"
+           "  --card-free N           free memory-card bytes (default 16 MiB)\n"
+           "  --card-dir DIR          store arrived card files under DIR/DEVICE/\n"
+           "  --text-limit N          largest text database accepted (default 65535)\n"
+           "  --fault SPEC            SERVICE:KIND[=VALUE][@BLOCK]; SERVICE info, update, card, font\n"
+           "                          or text; KIND error=STATUS (font, text: error code), drop, or\n"
+           "                          slow=MS; @BLOCK limits it to one block (repeatable)\n"
            "  --config PATH           read options from PATH, one per line without the dashes\n";
 }
 
@@ -109,6 +122,56 @@ bool ParseDevice(const std::string& text, gateway::wire::DeviceRecord& device, s
         error = "device without a name: \"" + text + "\"";
         return false;
     }
+    return true;
+}
+
+bool ParseFault(const std::string& text, ServiceFault& fault, std::string& error)
+{
+    static const std::pair<const char*, FaultService> services[] = {
+        {"info", FaultService::Info}, {"update", FaultService::Update}, {"card", FaultService::Card},
+        {"font", FaultService::Font}, {"text", FaultService::Text}};
+    fault = {};
+    error = "bad fault \"" + text + "\" (SERVICE:KIND[=VALUE][@BLOCK])";
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return false;
+    const std::string service = text.substr(0, colon);
+    bool known = false;
+    for (const auto& [name, value] : services) {
+        if (service == name) {
+            fault.service = value;
+            known = true;
+        }
+    }
+    if (!known)
+        return false;
+    std::string rest = text.substr(colon + 1);
+    unsigned long number = 0;
+    if (const std::size_t at = rest.find('@'); at != std::string::npos) {
+        if (!ParseNumber(rest.substr(at + 1), 65535, number) || number == 0)
+            return false;
+        fault.block = static_cast<unsigned>(number);
+        rest.resize(at);
+    }
+    const std::size_t eq = rest.find('=');
+    const std::string kind = rest.substr(0, eq);
+    const std::string value = eq == std::string::npos ? "" : rest.substr(eq + 1);
+    if (kind == "drop" && eq == std::string::npos) {
+        fault.kind = FaultKind::Drop;
+    } else if (kind == "error" && ParseNumber(value, 0xFFFF, number) && number != 0) {
+        fault.kind = FaultKind::Error;
+        fault.value = static_cast<std::uint32_t>(number);
+        // The card and device-information replies carry an 8-bit status.
+        const bool codeService = fault.service == FaultService::Font || fault.service == FaultService::Text;
+        if (!codeService && number > 255)
+            return false;
+    } else if (kind == "slow" && ParseNumber(value, 600000, number)) {
+        fault.kind = FaultKind::Slow;
+        fault.value = static_cast<std::uint32_t>(number);
+    } else {
+        return false;
+    }
+    error.clear();
     return true;
 }
 
@@ -171,6 +234,46 @@ bool ParseOptions(const std::vector<std::string>& args, SimConfig& config, std::
         } else if (option == "--record") {
             if (!value(config.recordPath))
                 return false;
+        } else if (option == "--target-type") {
+            if (!value(config.info.targetType))
+                return false;
+        } else if (option == "--os-version") {
+            if (!value(config.info.osVersion))
+                return false;
+        } else if (option == "--serial-number") {
+            if (!value(config.info.serialNumber))
+                return false;
+        } else if (option == "--hardware-version") {
+            if (!value(config.info.hardwareVersion))
+                return false;
+        } else if (option == "--info-line") {
+            if (!value(v))
+                return false;
+            config.info.extraLines.push_back(v);
+        } else if (option == "--halted") {
+            config.halted = true;
+        } else if (option == "--no-card") {
+            config.cardPresent = false;
+        } else if (option == "--card-free") {
+            if (!value(v) || !ParseNumber(v, 0xFFFFFFFFul, number)) {
+                error = error.empty() ? "bad card space \"" + v + "\"" : error;
+                return false;
+            }
+            config.cardFree = number;
+        } else if (option == "--card-dir") {
+            if (!value(config.cardDir))
+                return false;
+        } else if (option == "--text-limit") {
+            if (!value(v) || !ParseNumber(v, 0xFFFFFFFFul, number)) {
+                error = error.empty() ? "bad text limit \"" + v + "\"" : error;
+                return false;
+            }
+            config.textLimit = static_cast<std::uint32_t>(number);
+        } else if (option == "--fault") {
+            ServiceFault fault;
+            if (!value(v) || !ParseFault(v, fault, error))
+                return false;
+            config.faults.push_back(fault);
         } else if (option == "--config") {
             if (!value(v) || !ParseConfigFile(v, config, error))
                 return false;

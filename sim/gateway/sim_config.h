@@ -10,6 +10,28 @@
 
 namespace gatewaysim {
 
+// The controller services that faults can be injected into.
+enum class FaultService { Info, Update, Card, Font, Text };
+enum class FaultKind { Error, Drop, Slow };
+
+// "--fault SERVICE:KIND[=VALUE][@BLOCK]": an error status (for font and text: an error code),
+// a dropped connection, or a reply delayed by VALUE ms, at one block or (without @) at every one.
+struct ServiceFault {
+    FaultService service = FaultService::Info;
+    FaultKind kind = FaultKind::Error;
+    std::uint32_t value = 0;
+    unsigned block = 0;  // 0: every request of the service
+};
+
+// What the controller tells about itself in its device information.
+struct DeviceInfoConfig {
+    std::string targetType;  // empty: the device's name in the gateway table
+    std::string osVersion = "V2.30";
+    std::string serialNumber = "10000001";
+    std::string hardwareVersion = "1.00";
+    std::vector<std::string> extraLines;
+};
+
 struct SimConfig {
     std::uint16_t port = 0;  // 0: a free port, printed on the first line
     std::vector<gateway::wire::DeviceRecord> devices;
@@ -21,7 +43,17 @@ struct SimConfig {
     std::string dropAt;       // request at which the connection is dropped: a symbol name or a service code
     unsigned slowMs = 0;      // delay before every reply (platform time)
     std::string recordPath;   // every request is appended here, one line each
+    DeviceInfoConfig info;
+    bool halted = false;             // controllers start in HALT instead of running
+    bool cardPresent = true;
+    std::uint64_t cardFree = 16u << 20;  // free memory-card bytes per channel
+    std::uint32_t textLimit = 65535;     // largest text database the panel takes
+    std::string cardDir;             // arrived card files go to CARD_DIR/DEVICE/...
+    std::vector<ServiceFault> faults;
 };
+
+// A fault from "SERVICE:KIND[=VALUE][@BLOCK]".
+bool ParseFault(const std::string& text, ServiceFault& fault, std::string& error);
 
 // Parses the options (argv without the program name). False with a message for bad options.
 bool ParseOptions(const std::vector<std::string>& args, SimConfig& config, std::string& error);
