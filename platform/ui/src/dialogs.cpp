@@ -120,7 +120,8 @@ HWND CreateFromTemplate(HINSTANCE module, const DialogTemplate* tmpl, HWND owner
     const std::string face = tmpl->fontName != nullptr ? tmpl->fontName : "MS Sans Serif";
     const WORD points = tmpl->fontPoints != 0 ? tmpl->fontPoints : 8;
     w.units = DialogUnitsOfFont(face.c_str(), points);
-    w.font = NewFontHandle(DialogFont(face, points));
+    const LOGFONTA described = DescribeDialogFont(face, points);
+    w.font = NewFontHandle(DialogFont(face, points), &described);
     w.ownsFont = true;
     QWidget* parentWidget = child ? WidgetOf(owner) : nullptr;
     QWidget* widget = w.control->Create(w, parentWidget, Q(tmpl->caption));
@@ -231,6 +232,10 @@ INT_PTR RunModalLoop(Window& dialog, const std::function<void()>& onStart)
     DispatchPostedMessages();
     bool started = false;
     unsigned long idleSeen = 0;
+    // Idle passes since the last message; the dialog asks for another pass by answering
+    // WM_KICKIDLE with non-zero, and gets the count so far in lParam.
+    LPARAM idleCount = 0;
+    bool wantsIdle = false;
     for (;;) {
         Window* w = Find(hwnd);
         if (w == nullptr || w->ended)
@@ -241,15 +246,20 @@ INT_PTR RunModalLoop(Window& dialog, const std::function<void()>& onStart)
                 onStart();
             continue;
         }
-        const unsigned long activity = ActivityCount();
-        if (activity != idleSeen) {
-            // The queue is empty after something happened: idle time of the modal loop.
+        if (ActivityCount() != idleSeen || wantsIdle) {
+            // The queue is empty after something happened (or the dialog wants more idle
+            // time): idle time of the modal loop.
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             if ((w = Find(hwnd)) == nullptr || w->ended)
                 break;
+            if (ActivityCount() != idleSeen)
+                idleCount = 0;
             idleSeen = ActivityCount();
-            CallProcedure(*w, WM_KICKIDLE, MSGF_DIALOGBOX, 0);
+            wantsIdle = CallProcedure(*w, WM_KICKIDLE, MSGF_DIALOGBOX, idleCount) != 0;
+            // The kick's own work (a send, a post) counts as activity; it is not a message.
+            idleSeen = ActivityCount();
+            ++idleCount;
             continue;
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
@@ -305,9 +315,15 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
         Window* w = Find(dialog);
         if (w == nullptr || w->kind != Kind::Dialog)
             return FALSE;
+        // The first ending stands: the system would let a later call replace the result, but
+        // by then the dialog is hidden and its loop is ending, and a second call from the same
+        // handler (a close after the OK that ended it) would turn the user's OK into a cancel.
+        if (w->ended)
+            return TRUE;
         w->ended = true;
         w->endResult = result;
-        if (!w->modal && w->widget)
+        // The dialog disappears at once, before its modal loop returns, so nothing more reaches it.
+        if (w->widget)
             w->widget->hide();
         return TRUE;
     });

@@ -2,6 +2,8 @@
 // HPEN and HRGN.
 #include "internal.h"
 
+#include <optional>
+
 #include <platform/base.h>
 
 #include <QApplication>
@@ -29,6 +31,8 @@ struct GdiObject {
     int iconSize = 32;
     bool stock = false;
     int selected = 0;
+    // A font as the program described it (face, height, weight), whatever Linux face draws it.
+    std::optional<LOGFONTA> described;
 };
 
 // Handles live until they are deleted or the process ends, as on the system; the registry
@@ -47,7 +51,7 @@ GdiObject* Object(const void* handle)
 
 GdiObject* NewObject(GdiObject::Type type)
 {
-    auto* o = new GdiObject{type, {}, {}, {}, {}, {}, {}, 32, false, 0};
+    auto* o = new GdiObject{type, {}, {}, {}, {}, {}, {}, 32, false, 0, std::nullopt};
     Objects().insert(o);
     return o;
 }
@@ -353,10 +357,12 @@ QFont FontOfHandle(HFONT font)
     return o != nullptr && o->type == GdiObject::Type::Font ? o->font : QApplication::font();
 }
 
-HFONT NewFontHandle(const QFont& font)
+HFONT NewFontHandle(const QFont& font, const LOGFONTA* described)
 {
     GdiObject* o = NewObject(GdiObject::Type::Font);
     o->font = font;
+    if (described != nullptr)
+        o->described = *described;
     return reinterpret_cast<HFONT>(o);
 }
 
@@ -436,6 +442,15 @@ QFont FontFor(const std::string& faceName, int pixelHeight, bool bold, bool ital
 QFont DialogFont(const std::string& faceName, WORD points)
 {
     return FontFor(faceName, DialogPixels(points));
+}
+
+LOGFONTA DescribeDialogFont(const std::string& faceName, WORD points)
+{
+    LOGFONTA described;
+    described.lfHeight = -DialogPixels(points);
+    described.lfWeight = FW_NORMAL;
+    CopyTextBounded(described.lfFaceName, sizeof described.lfFaceName, sizeof described.lfFaceName, faceName);
+    return described;
 }
 
 DialogBaseUnits DialogUnitsOfFace(const std::string& faceName, WORD points)
@@ -596,6 +611,7 @@ HGDIOBJ GetStockObject(int which)
             case DEFAULT_GUI_FONT:
                 o = NewObject(GdiObject::Type::Font);
                 o->font = DialogFont("MS Sans Serif", 8);
+                o->described = DescribeDialogFont("MS Sans Serif", 8);
                 break;
             default:
                 return nullptr;
@@ -635,15 +651,34 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
     });
 }
 
-HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD underline, DWORD strikeOut, DWORD, DWORD, DWORD,
-                  DWORD, DWORD, LPCSTR faceName)
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
+                  LPCSTR faceName)
 {
     return OnUi([&]() -> HFONT {
         const int pixels = height < 0 ? -height : (height == 0 ? 13 : height * 4 / 5 + 1);
         QFont font = FontFor(faceName ? faceName : "", pixels, weight >= FW_BOLD, italic != 0);
         font.setUnderline(underline != 0);
         font.setStrikeOut(strikeOut != 0);
-        return NewFontHandle(font);
+        // Programs read a font back to derive another one (a bold copy): they get what they
+        // asked for, so the copy is the same face and size.
+        LOGFONTA described;
+        described.lfHeight = height;
+        described.lfWidth = width;
+        described.lfEscapement = escapement;
+        described.lfOrientation = orientation;
+        described.lfWeight = weight;
+        described.lfItalic = italic != 0 ? 1 : 0;
+        described.lfUnderline = underline != 0 ? 1 : 0;
+        described.lfStrikeOut = strikeOut != 0 ? 1 : 0;
+        described.lfCharSet = static_cast<BYTE>(charSet);
+        described.lfOutPrecision = static_cast<BYTE>(outPrecision);
+        described.lfClipPrecision = static_cast<BYTE>(clipPrecision);
+        described.lfQuality = static_cast<BYTE>(quality);
+        described.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
+        CopyTextBounded(described.lfFaceName, sizeof described.lfFaceName, sizeof described.lfFaceName,
+                        faceName != nullptr ? faceName : "");
+        return NewFontHandle(font, &described);
     });
 }
 
@@ -653,8 +688,9 @@ HFONT CreateFontIndirectA(const LOGFONTA* f)
         return nullptr;
     char face[33] = {};
     std::memcpy(face, f->lfFaceName, 32);
-    return CreateFontA(f->lfHeight, f->lfWidth, 0, 0, f->lfWeight, f->lfItalic, f->lfUnderline, f->lfStrikeOut, f->lfCharSet,
-                       0, 0, 0, 0, face);
+    return CreateFontA(f->lfHeight, f->lfWidth, f->lfEscapement, f->lfOrientation, f->lfWeight, f->lfItalic, f->lfUnderline,
+                       f->lfStrikeOut, f->lfCharSet, f->lfOutPrecision, f->lfClipPrecision, f->lfQuality, f->lfPitchAndFamily,
+                       face);
 }
 
 int GetObjectA(HGDIOBJ object, int size, void* buffer)
@@ -681,6 +717,10 @@ int GetObjectA(HGDIOBJ object, int size, void* buffer)
                 return sizeof(LOGFONTA);
             if (size < static_cast<int>(sizeof(LOGFONTA)))
                 return 0;
+            if (o->described) {
+                *static_cast<LOGFONTA*>(buffer) = *o->described;
+                return sizeof(LOGFONTA);
+            }
             LOGFONTA lf;
             lf.lfHeight = -o->font.pixelSize();
             lf.lfWeight = o->font.bold() ? FW_BOLD : FW_NORMAL;

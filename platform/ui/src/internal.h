@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class QMenu;
 class QPainter;
 
 namespace uidetail {
@@ -150,7 +151,9 @@ QFont DialogFont(const std::string& faceName, WORD points);
 // The base units of a template's face: what positions in the template are measured in.
 DialogBaseUnits DialogUnitsOfFace(const std::string& faceName, WORD points);
 QFont FontOfHandle(HFONT font);
-HFONT NewFontHandle(const QFont& font);
+// `described`: the font as the program asked for it, which GetObjectA reports.
+HFONT NewFontHandle(const QFont& font, const LOGFONTA* described = nullptr);
+LOGFONTA DescribeDialogFont(const std::string& faceName, WORD points);
 QFont WindowFont(HWND hwnd);
 QPixmap PixmapOfBitmap(HBITMAP bitmap);
 HBITMAP NewBitmapHandle(const QPixmap& pixmap);
@@ -200,5 +203,14 @@ QRect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int cx, in
 INT_PTR RunModalLoop(Window& dialog, const std::function<void()>& onStart);
 // Runs a Qt dialog through the modal seam's rules (owner disabled, idle kicks, sends served).
 int ExecQtDialog(QWidget* dialog, HWND owner);
+// The real pop-up menu being tracked now (null when none), for the user stand-ins.
+QMenu* TrackedMenu();
+
+// ---- Mouse cursor ---------------------------------------------------------------------------
+// The mouse is over `hwnd`: WM_SETCURSOR goes to the window and its parents, parents first, as
+// the system does; when none sets a cursor, the window's own (class) cursor shows again.
+void DeliverSetCursor(HWND hwnd);
+// Watches real mouse movement over the windows and delivers WM_SETCURSOR for it.
+void WatchMouseForCursor();
 
 }  // namespace uidetail

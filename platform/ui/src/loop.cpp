@@ -175,6 +175,7 @@ bool EnsureUiThread()
         }
         dispatcher = new Dispatcher;
         QCoreApplication::instance()->installEventFilter(new InputWatcher);
+        WatchMouseForCursor();
     });
     return IsUiThread();
 }

@@ -145,6 +145,11 @@ DialogAnswer ModalUser::AnswerPropertySheet(const PropertySheetRequest& request)
     return AnswerDialog(asDialog);
 }
 
+UINT ModalUser::AnswerPopupMenu(const PopupMenuRequest&)
+{
+    return 0;
+}
+
 ModalUser* SetModalUser(ModalUser* user)
 {
     return OnUi([&] { return std::exchange(modalUser, user); });

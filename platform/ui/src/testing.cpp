@@ -3,15 +3,19 @@
 
 #include <platform/ui/testing.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace uidetail {
 namespace {
@@ -159,7 +163,8 @@ static bool KeyToDialog(HWND dialog, Qt::Key key)
 {
     return OnUi([&]() -> bool {
         QWidget* widget = WidgetOf(dialog);
-        if (widget == nullptr || !IsWindowEnabled(dialog))
+        // An ended (hidden) dialog takes no keys.
+        if (widget == nullptr || !Reachable(dialog))
             return false;
         NoteActivity();
         QTest::keyClick(widget, key);
@@ -174,7 +179,7 @@ bool UserClose(HWND dialog)
 {
     return OnUi([&]() -> bool {
         QWidget* widget = WidgetOf(dialog);
-        if (widget == nullptr)
+        if (widget == nullptr || !IsWindowVisible(dialog))
             return false;
         NoteActivity();
         widget->close();
@@ -203,18 +208,51 @@ bool UserChooseSystemMenu(HWND window, UINT id)
 HCURSOR UserHover(HWND window)
 {
     return OnUi([&]() -> HCURSOR {
-        Window* w = Find(window);
-        if (w == nullptr)
+        QWidget* widget = WidgetOf(window);
+        if (widget == nullptr)
             return nullptr;
-        // The window under the mouse asks its parents first, as the system does.
-        std::vector<Window*> chain;
-        for (Window* x = w; x != nullptr; x = x->parent ? Find(x->parent) : nullptr)
-            chain.insert(chain.begin(), x);
-        for (Window* x : chain)
-            if (CallProcedure(*x, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)) != 0)
-                return GetCursor();
-        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        QWindow* top = widget->window()->windowHandle();
+        if (!IsWindowVisible(window) || top == nullptr) {
+            // Nothing on screen to move over: the window is asked as if the mouse were there.
+            DeliverSetCursor(window);
+            return GetCursor();
+        }
+        // Real mouse movement; two steps, since a move to where the mouse already is moves nothing.
+        const QPoint centre = widget->rect().center();
+        for (const QPoint& at : {centre + QPoint(1, 1), centre})
+            QTest::mouseMove(top, top->mapFromGlobal(widget->mapToGlobal(at)));
         return GetCursor();
+    });
+}
+
+bool UserChooseMenuCommand(UINT id)
+{
+    return OnUi([&]() -> bool {
+        QMenu* menu = TrackedMenu();
+        if (menu == nullptr || !menu->isVisible())
+            return false;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || action->data().toUInt() != id)
+                continue;
+            if (!action->isEnabled())
+                return false;
+            NoteActivity();
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+            return true;
+        }
+        return false;
+    });
+}
+
+bool UserDismissMenu()
+{
+    return OnUi([&]() -> bool {
+        QMenu* menu = TrackedMenu();
+        if (menu == nullptr || !menu->isVisible())
+            return false;
+        NoteActivity();
+        QTest::keyClick(menu, Qt::Key_Escape);
+        return true;
     });
 }
 
@@ -286,6 +324,11 @@ std::string ScriptedUser::AnswerFileOpen(const FileOpenRequest& request)
 DialogAnswer ScriptedUser::AnswerDialog(const DialogRequest& request)
 {
     dialogRequests.push_back(request);
+    if (!realWindowAnswers.empty()) {
+        DialogAnswer answer = std::move(realWindowAnswers.back());
+        realWindowAnswers.pop_back();
+        return answer;
+    }
     auto byId = dialogById.find(request.templateId);
     if (byId != dialogById.end())
         return byId->second;
@@ -298,14 +341,25 @@ DialogAnswer ScriptedUser::AnswerDialog(const DialogRequest& request)
     return answer;
 }
 
-INT_PTR ScriptedUser::AnswerNamedModal(const NamedModalRequest& request, const std::function<INT_PTR()>&)
+INT_PTR ScriptedUser::AnswerNamedModal(const NamedModalRequest& request, const std::function<INT_PTR()>& runReal)
 {
     auto it = namedAnswers.find(request.name);
     if (it == namedAnswers.end()) {
         unexpected.push_back("modal window " + request.name);
         return IDCANCEL;
     }
-    return it->second(request);
+    if (!it->second.real)
+        return it->second.answer(request);
+    // The library's window is a dialog box: the first one it opens is the one to act in.
+    const RunReal& real = *it->second.real;
+    realWindowAnswers.push_back(DialogAnswer::RunAndAct(real.act, real.resultIfLeftOpen));
+    const std::size_t waiting = realWindowAnswers.size();
+    const INT_PTR result = runReal();
+    if (realWindowAnswers.size() == waiting) {
+        realWindowAnswers.pop_back();
+        unexpected.push_back("modal window " + request.name + " opened no dialog to act in");
+    }
+    return result;
 }
 
 DialogAnswer ScriptedUser::AnswerPropertySheet(const PropertySheetRequest& request)
@@ -318,4 +372,22 @@ DialogAnswer ScriptedUser::AnswerPropertySheet(const PropertySheetRequest& reque
     DialogAnswer answer = std::move(sheetAnswers.front());
     sheetAnswers.pop_front();
     return answer;
+}
+
+UINT ScriptedUser::AnswerPopupMenu(const PopupMenuRequest& request)
+{
+    menuRequests.push_back(request);
+    if (menuAnswers.empty()) {
+        unexpected.push_back("pop-up menu");
+        return 0;
+    }
+    const UINT id = menuAnswers.front();
+    menuAnswers.pop_front();
+    const bool offered = std::any_of(request.items.begin(), request.items.end(),
+                                     [&](const PopupMenuItem& item) { return item.id == id && item.Choosable(); });
+    if (id != 0 && !offered) {
+        unexpected.push_back("menu command " + std::to_string(id) + " is not in the menu or cannot be chosen");
+        return 0;
+    }
+    return id;
 }

@@ -1,5 +1,5 @@
 // Handles, message delivery and the calls on windows: slots, text, state, geometry, timers,
-// cursors and the system menu.
+// cursors.
 #include "internal.h"
 
 #include <platform/base.h>
@@ -758,71 +758,6 @@ HCURSOR SetCursor(HCURSOR cursor)
 HCURSOR GetCursor()
 {
     return OnUi([&]() -> HCURSOR { return CurrentCursor(); });
-}
-
-// ---- System menu ----------------------------------------------------------------------------
-
-HMENU GetSystemMenu(HWND hwnd, BOOL revert)
-{
-    return OnUi([&]() -> HMENU {
-        Window* w = Find(hwnd);
-        if (w == nullptr)
-            return nullptr;
-        if (revert) {
-            w->systemMenu.clear();
-            return nullptr;
-        }
-        // The menu handle is the window's handle with a tag bit: one menu per window.
-        return reinterpret_cast<HMENU>(reinterpret_cast<std::uintptr_t>(hwnd) | 1u);
-    });
-}
-
-static Window* WindowOfMenu(HMENU menu)
-{
-    const auto value = reinterpret_cast<std::uintptr_t>(menu);
-    if ((value & 1u) == 0)
-        return nullptr;
-    return Find(reinterpret_cast<HWND>(value & ~static_cast<std::uintptr_t>(1)));
-}
-
-BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text)
-{
-    return OnUi([&]() -> BOOL {
-        Window* w = WindowOfMenu(menu);
-        if (w == nullptr)
-            return FALSE;
-        w->systemMenu.push_back(MenuEntry{flags, id, (flags & MF_SEPARATOR) || text == nullptr ? std::string() : std::string(text)});
-        w->systemMenuChanged = true;
-        return TRUE;
-    });
-}
-
-int GetMenuItemCount(HMENU menu)
-{
-    return OnUi([&]() -> int {
-        Window* w = WindowOfMenu(menu);
-        return w == nullptr ? -1 : static_cast<int>(w->systemMenu.size());
-    });
-}
-
-int GetMenuStringA(HMENU menu, UINT position, LPSTR buffer, int maxCount, UINT)
-{
-    return OnUi([&]() -> int {
-        Window* w = WindowOfMenu(menu);
-        if (w == nullptr || position >= w->systemMenu.size())
-            return 0;
-        return CopyOut(Q(w->systemMenu[position].text.c_str()), buffer, maxCount);
-    });
-}
-
-UINT GetMenuItemID(HMENU menu, int position)
-{
-    return OnUi([&]() -> UINT {
-        Window* w = WindowOfMenu(menu);
-        if (w == nullptr || position < 0 || static_cast<std::size_t>(position) >= w->systemMenu.size())
-            return static_cast<UINT>(-1);
-        return static_cast<UINT>(w->systemMenu[static_cast<std::size_t>(position)].id);
-    });
 }
 
 BOOL MessageBeep(UINT)

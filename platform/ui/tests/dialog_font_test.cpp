@@ -72,3 +72,65 @@ TEST_F(DialogFont, BaseUnitsAreThoseOfTheOriginalFace)
 }
 
 }  // namespace
+
+namespace {
+
+// Programs read a font back to make a variant of it (the bold copy of a control's font): they
+// must get the face and size they asked for, not the Linux face that draws it.
+TEST(FontDescription, ReadsBackAsCreated)
+{
+    EnsureUiThread();
+    struct Case {
+        const char* face;
+        int height;
+        int weight;
+        DWORD italic;
+    };
+    const Case cases[] = {
+        {"Times New Roman", -21, FW_BOLD, TRUE},
+        {"MS Sans Serif", -11, FW_NORMAL, FALSE},   // drawn smaller than asked for
+        {"Courier New", 20, FW_NORMAL, FALSE},      // a cell height
+        {"Arial", -13, FW_NORMAL, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        HFONT font = CreateFontA(c.height, 0, 0, 0, c.weight, c.italic, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, c.face);
+        LOGFONTA described;
+        ASSERT_EQ(GetObjectA(font, sizeof described, &described), static_cast<int>(sizeof described));
+        EXPECT_STREQ(described.lfFaceName, c.face);
+        EXPECT_EQ(described.lfHeight, c.height);
+        EXPECT_EQ(described.lfWeight, c.weight);
+        EXPECT_EQ(described.lfItalic != 0, c.italic != 0);
+
+        // A bold copy made from the description keeps face and size, however often it is made.
+        LOGFONTA bold = described;
+        bold.lfWeight = FW_BOLD;
+        HFONT copy = CreateFontIndirectA(&bold);
+        HFONT copyOfCopy = nullptr;
+        LOGFONTA again;
+        ASSERT_GT(GetObjectA(copy, sizeof again, &again), 0);
+        copyOfCopy = CreateFontIndirectA(&again);
+        ASSERT_GT(GetObjectA(copyOfCopy, sizeof again, &again), 0);
+        EXPECT_STREQ(again.lfFaceName, c.face);
+        EXPECT_EQ(again.lfHeight, c.height);
+        EXPECT_EQ(again.lfWeight, FW_BOLD);
+        for (HFONT f : {font, copy, copyOfCopy})
+            DeleteObject(f);
+    }
+}
+
+TEST(FontDescription, DialogFontIsTheTemplateFont)
+{
+    sample::Register();
+    EnsureUiThread();
+    HWND dialog = CreateDialogParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, nullptr, 0);
+    ASSERT_NE(dialog, nullptr);
+    auto font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+    LOGFONTA described;
+    ASSERT_GT(GetObjectA(font, sizeof described, &described), 0);
+    EXPECT_STREQ(described.lfFaceName, "MS Sans Serif");
+    EXPECT_EQ(described.lfHeight, -11) << "8 points at 96 pixels per inch";
+    DestroyWindow(dialog);
+}
+
+}  // namespace

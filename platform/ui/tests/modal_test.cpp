@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +107,61 @@ TEST_F(Modal, IdleKicksComeWhenTheLoopHasNothingToDo)
     };
     EXPECT_EQ(DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0), 3);
     EXPECT_GE(kicks, 2);
+}
+
+TEST_F(Modal, IdleCountGrowsWhileTheDialogAsksForMoreAndRestartsAfterAMessage)
+{
+    std::vector<LPARAM> counts;
+    bool messageSeen = false;
+    recorder::Extra() = [&](HWND dialog, UINT message, WPARAM, LPARAM lParam, INT_PTR& result) {
+        if (message == WM_APP + 4)
+            messageSeen = true;
+        if (message != WM_KICKIDLE)
+            return false;
+        counts.push_back(lParam);
+        if (lParam < 3) {
+            // More idle work to do: ask for another pass.
+            SetWindowLongPtrA(dialog, DWL_MSGRESULT, TRUE);
+            result = TRUE;
+            return true;
+        }
+        if (!messageSeen)
+            PostMessageA(dialog, WM_APP + 4, 0, 0);
+        else
+            EndDialog(dialog, 8);
+        return false;
+    };
+    EXPECT_EQ(DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0), 8);
+    EXPECT_EQ(counts, (std::vector<LPARAM>{0, 1, 2, 3, 0, 1, 2, 3}));
+}
+
+TEST_F(Modal, EndedDialogIsHiddenAtOnceAndKeepsItsFirstResult)
+{
+    ScriptedUser user;
+    bool visibleAfterEnter = true;
+    bool closeReached = true;
+    bool escapeReached = true;
+    user.AnswerNextDialog(DialogAnswer::RunAndAct([&](HWND dialog) {
+        UserPressEnter(dialog);
+        visibleAfterEnter = IsWindowVisible(dialog);
+        closeReached = UserClose(dialog);
+        escapeReached = UserPressEscape(dialog);
+        EndDialog(dialog, 99);   // a second ending from the same handler
+    }));
+    recorder::Extra() = [](HWND dialog, UINT message, WPARAM wParam, LPARAM, INT_PTR&) {
+        if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
+            EndDialog(dialog, IDOK);
+        if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL)
+            EndDialog(dialog, IDCANCEL);
+        if (message == WM_SYSCOMMAND && wParam == SC_CLOSE)
+            EndDialog(dialog, IDCANCEL);
+        return false;
+    };
+    EXPECT_EQ(DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0), IDOK);
+    EXPECT_FALSE(visibleAfterEnter);
+    EXPECT_FALSE(closeReached);
+    EXPECT_FALSE(escapeReached);
+    EXPECT_EQ(recorder::Count(WM_COMMAND, IDCANCEL, BN_CLICKED), 0);
 }
 
 TEST_F(Modal, EscapeAndCloseBoxBecomeCancel)
@@ -227,6 +283,42 @@ TEST_F(Modal, NamedModalWindowsGoThroughTheSeam)
     EXPECT_FALSE(shownForReal);
     EXPECT_EQ(RunNamedModal(NamedModalRequest{"Other", nullptr, nullptr}, [] { return INT_PTR{2}; }), IDCANCEL);
     ASSERT_EQ(user.unexpected.size(), 1u);
+}
+
+TEST_F(Modal, NamedModalWindowRunForRealIsActedIn)
+{
+    ScriptedUser user;
+    HWND actedIn = nullptr;
+    user.AnswerNamed("GClientParameterDialog", RunReal{[&](HWND dialog) {
+                         actedIn = dialog;
+                         UserPressEnter(dialog);
+                     }});
+    recorder::Extra() = [](HWND dialog, UINT message, WPARAM wParam, LPARAM, INT_PTR&) {
+        if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
+            EndDialog(dialog, 1);
+        return false;
+    };
+    // The library's real window is its own dialog box; it opens twice, acted in each time.
+    for (int run = 0; run < 2; ++run) {
+        actedIn = nullptr;
+        EXPECT_EQ(RunNamedModal(NamedModalRequest{"GClientParameterDialog", nullptr, nullptr},
+                                [] {
+                                    return DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr,
+                                                           recorder::Procedure, 0);
+                                }),
+                  1);
+        EXPECT_NE(actedIn, nullptr);
+        EXPECT_EQ(recorder::Count(WM_COMMAND, IDOK, BN_CLICKED), run + 1);
+    }
+    EXPECT_TRUE(user.unexpected.empty());
+
+    // A window that opens no dialog box leaves nothing to act in: said, and its result stands.
+    user.AnswerNamed("Other", RunReal{[](HWND) {}});
+    EXPECT_EQ(RunNamedModal(NamedModalRequest{"Other", nullptr, nullptr}, [] { return INT_PTR{5}; }), 5);
+    ASSERT_EQ(user.unexpected.size(), 1u);
+    // ... and its act does not end up in the next dialog box.
+    user.AnswerNextDialog(DialogAnswer::With(3));
+    EXPECT_EQ(DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0), 3);
 }
 
 TEST_F(Modal, SystemMenuEntriesArriveAsSystemCommands)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <platform/ui/types.h>
+#include <platform/ui/window.h>
 
 #include <functional>
 #include <string>
@@ -133,6 +134,21 @@ struct PropertySheetRequest {
     std::vector<std::string> pageTitles;
 };
 
+// A pop-up menu about to be tracked (TrackPopupMenu): its entries as appended.
+struct PopupMenuItem {
+    UINT flags = 0;   // MF_STRING, MF_SEPARATOR, MF_GRAYED
+    UINT id = 0;
+    std::string text;
+    bool Choosable() const { return (flags & (MF_SEPARATOR | MF_GRAYED)) == 0; }
+};
+
+struct PopupMenuRequest {
+    HWND owner = nullptr;
+    POINT at{};       // screen point given to TrackPopupMenu
+    UINT flags = 0;   // TPM_*
+    std::vector<PopupMenuItem> items;
+};
+
 // The modal user: answers every modal loop of the process. Methods run on the user-interface
 // thread.
 class ModalUser {
@@ -150,6 +166,9 @@ public:
     // a dialog without a template named "PropertySheet", so modal users that know nothing of
     // sheets still answer it.
     virtual DialogAnswer AnswerPropertySheet(const PropertySheetRequest& request);
+    // The command chosen from a pop-up menu, 0 for none. An id that is not a choosable entry
+    // of the menu counts as none. By default nothing is chosen.
+    virtual UINT AnswerPopupMenu(const PopupMenuRequest& request);
 };
 
 // Installs the modal user (null: real windows again); returns the previous one. Not owned.

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,26 @@ bool UserPressEscape(HWND dialog);
 bool UserClose(HWND dialog);
 // Chooses an entry of the window's system menu (WM_SYSCOMMAND with its id).
 bool UserChooseSystemMenu(HWND window, UINT id);
-// Moves the mouse over the window (WM_SETCURSOR follows); the cursor then shown.
+// Moves the mouse over the window (WM_SETCURSOR follows, as for any mouse movement); the cursor
+// then shown. A window that is not shown is asked directly.
 HCURSOR UserHover(HWND window);
+// In the real pop-up menu open now (TrackPopupMenu without a modal user): clicks the entry with
+// the command id, or dismisses the menu. False when no menu is open or the entry is missing or
+// greyed. Call them from another thread while the user-interface thread tracks the menu.
+bool UserChooseMenuCommand(UINT id);
+bool UserDismissMenu();
 
 // Renders what the window shows now (children included) into a PNG file.
 bool SaveWindowPicture(HWND window, const std::string& pngPath);
 // The colour of one pixel of what the window shows (client coordinates).
 COLORREF WindowPixel(HWND window, int x, int y);
+
+// How a scripted user answers a library's named modal window by running it for real: the
+// library's dialog box opens and `act` works inside it, as DialogAnswer::RunAndAct does.
+struct RunReal {
+    std::function<void(HWND)> act;
+    INT_PTR resultIfLeftOpen = -1;
+};
 
 // A modal user driven by a script: answers in order of the queues, records every message box.
 // An unexpected modal loop (empty queue) is recorded in `unexpected` and answered with cancel.
@@ -68,19 +82,27 @@ public:
     void AnswerNextPropertySheet(DialogAnswer answer) { sheetAnswers.push_back(std::move(answer)); }
     void AnswerNamed(const std::string& name, std::function<INT_PTR(const NamedModalRequest&)> answer)
     {
-        namedAnswers[name] = std::move(answer);
+        namedAnswers[name] = NamedAnswer{std::move(answer), std::nullopt};
     }
+    // Runs the named window for real each time it opens and acts inside it; the window's own
+    // result is returned.
+    void AnswerNamed(const std::string& name, RunReal run) { namedAnswers[name] = NamedAnswer{nullptr, std::move(run)}; }
+    // Pop-up menus, in order: the command to choose (0: dismiss the menu). A menu with nothing
+    // queued, or a queued command it does not offer (or greys), is unexpected and chooses nothing.
+    void ChooseNextMenuCommand(UINT id) { menuAnswers.push_back(id); }
 
     int AnswerMessageBox(const MessageBoxRequest& request) override;
     std::string AnswerFileOpen(const FileOpenRequest& request) override;
     DialogAnswer AnswerDialog(const DialogRequest& request) override;
     INT_PTR AnswerNamedModal(const NamedModalRequest& request, const std::function<INT_PTR()>& runReal) override;
     DialogAnswer AnswerPropertySheet(const PropertySheetRequest& request) override;
+    UINT AnswerPopupMenu(const PopupMenuRequest& request) override;
 
     std::vector<RecordedMessageBox> messageBoxes;
     std::vector<FileOpenRequest> fileRequests;
     std::vector<DialogRequest> dialogRequests;
     std::vector<PropertySheetRequest> sheetRequests;
+    std::vector<PopupMenuRequest> menuRequests;   // every menu tracked, with its entries
     std::vector<std::string> unexpected;
 
 private:
@@ -89,6 +111,13 @@ private:
     std::deque<DialogAnswer> dialogAnswers;
     std::deque<DialogAnswer> sheetAnswers;
     std::map<int, DialogAnswer> dialogById;
-    std::map<std::string, std::function<INT_PTR(const NamedModalRequest&)>> namedAnswers;
+    struct NamedAnswer {
+        std::function<INT_PTR(const NamedModalRequest&)> answer;
+        std::optional<RunReal> real;
+    };
+    std::map<std::string, NamedAnswer> namedAnswers;
+    // The answer for the dialog box a named window run for real opens next.
+    std::vector<DialogAnswer> realWindowAnswers;
+    std::deque<UINT> menuAnswers;
     ModalUser* previous = nullptr;
 };

@@ -116,19 +116,39 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
-// ---- System menu --------------------------------------------------------------------------
+// ---- Menus: the system menu and pop-up menus ----------------------------------------------
 inline constexpr UINT MF_STRING = 0x0000;
 inline constexpr UINT MF_GRAYED = 0x0001;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
 // The window's system menu; its entries are sent as WM_SYSCOMMAND with their id. With revert
 // TRUE the menu goes back to the system's entries and null is returned.
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
+// An empty pop-up menu, filled with AppendMenuA and shown with TrackPopupMenu; it lives until
+// DestroyMenu.
+HMENU CreatePopupMenu();
+BOOL DestroyMenu(HMENU menu);
+// Appends to a system or pop-up menu. FALSE for an unknown menu.
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
 // Number of entries, -1 for an invalid menu; the text of entry `position` (test and render aid).
 int GetMenuItemCount(HMENU menu);
 int GetMenuStringA(HMENU menu, UINT position, LPSTR buffer, int maxCount, UINT flags);
 inline constexpr UINT MF_BYPOSITION = 0x0400;
 UINT GetMenuItemID(HMENU menu, int position);
+
+inline constexpr UINT TPM_LEFTALIGN = 0x0000;
+inline constexpr UINT TPM_CENTERALIGN = 0x0004;
+inline constexpr UINT TPM_RIGHTALIGN = 0x0008;
+inline constexpr UINT TPM_TOPALIGN = 0x0000;
+inline constexpr UINT TPM_VCENTERALIGN = 0x0010;
+inline constexpr UINT TPM_BOTTOMALIGN = 0x0020;
+inline constexpr UINT TPM_NONOTIFY = 0x0080;
+inline constexpr UINT TPM_RETURNCMD = 0x0100;
+// Shows the pop-up menu at screen point (x, y) (the alignment flags say which corner of the
+// menu lies there) and waits until the user chooses or dismisses it: a modal loop, so it goes
+// through the modal seam (modal.h). With TPM_RETURNCMD the chosen command id is returned (0
+// when nothing was chosen); otherwise the owner gets WM_COMMAND with it (unless TPM_NONOTIFY)
+// and the result is TRUE. `reserved` and `rect` are ignored.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 
 // ---- Message boxes ------------------------------------------------------------------------
 inline constexpr UINT MB_OK = 0x00000000;
