@@ -28,7 +28,7 @@ if(TARGET platform_serial)
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/tests/link/sim_process.cpp
       ${CMAKE_CURRENT_LIST_DIR}/tests/link/transfer_e2e_test.cpp
-    LIBS imageloader_link
+    LIBS imageloader_link test_support
     LABELS e2e
     TIMEOUT 120)
   # Fallback for runs without CORVANE_BIN_DIR in the environment.

@@ -35,7 +35,7 @@ if(TARGET platform_ui AND TARGET imageloader_link AND TARGET imageloader_card AN
     SOURCES ${_app}/tests/app/DownloadDlgTest.cpp ${_app}/tests/app/HardwareCheckDlgTest.cpp ${_app}/tests/app/DialogStartTest.cpp
             ${_app}/tests/app/DialogDriver.cpp ${_app}/tests/link/sim_process.cpp
             ${CMAKE_SOURCE_DIR}/gateway/tests/gateway_sim_process.cpp
-    LIBS imageloader_app ftp_test_server
+    LIBS imageloader_app ftp_test_server test_support
     LABELS e2e
     TIMEOUT 300)
   target_include_directories(imageloader_app_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/gateway/tests)

@@ -1,36 +1,28 @@
 // rq700-sim: the RQ700 boot loader on a pseudo-terminal. First stdout line: the slave device.
 #include "BootLoaderSim.h"
-#include "PseudoTerminal.h"
 #include "SimOptions.h"
 
+#include <simcommon/PseudoTerminal.h>
+#include <simcommon/SimProcessSteps.h>
+
 #include <atomic>
-#include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
 
-std::atomic<bool> g_stop{false};
+// The loader's view of the pseudo-terminal.
+class PtyLine : public SimLine {
+public:
+    explicit PtyLine(PseudoTerminal& pty) : m_pty(pty) {}
+    void Answer(const BYTE* bytes, std::size_t size) override { m_pty.Answer(bytes, size); }
+    void Wait(DWORD platformMs) override { m_pty.Wait(platformMs); }
+    void DropPendingInput() override { m_pty.DropPendingInput(); }
 
-void OnSignal(int)
-{
-    g_stop.store(true);
-}
-
-// Temporary file, then rename, so a reader never sees half a file.
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size)
-{
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out.flush())
-            return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
-}
+private:
+    PseudoTerminal& m_pty;
+};
 
 void Report(const SimOptions& options, const BootLoaderSim& sim)
 {
@@ -55,27 +47,12 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-
-    PseudoTerminal line(options->lineBytesPerSecond, g_stop);
-    if (!line.Open(error)) {
-        std::fprintf(stderr, "rq700-sim: %s\n", error.c_str());
+    const std::atomic<bool>& stop = StopOnSignals();
+    PseudoTerminal pty(options->lineBytesPerSecond, stop);
+    if (!OpenAndAnnounce(pty, options->linkPath, "rq700-sim"))
         return 1;
-    }
-    if (!options->linkPath.empty()) {
-        ::unlink(options->linkPath.c_str());
-        if (::symlink(line.SlavePath().c_str(), options->linkPath.c_str()) != 0) {
-            std::fprintf(stderr, "rq700-sim: cannot link %s: %s\n", options->linkPath.c_str(), std::strerror(errno));
-            return 1;
-        }
-    }
-    std::printf("%s\n", line.SlavePath().c_str());
-    std::fflush(stdout);
 
+    PtyLine line(pty);
     BootLoaderSim sim(*options, line);
     sim.onFlashed = [&](const std::vector<BYTE>& image) {
         if (!options->storePath.empty() && !WriteFileAtomically(options->storePath, image.data(), image.size()))
@@ -85,8 +62,8 @@ int main(int argc, char** argv)
 
     int status = 0;
     BYTE buffer[4096];
-    while (!g_stop.load()) {
-        const long got = line.Read(buffer, sizeof buffer, 20);
+    while (!stop.load()) {
+        const long got = pty.Read(buffer, sizeof buffer, 20);
         if (got < 0) {
             std::fprintf(stderr, "rq700-sim: line read failed: %s\n", std::strerror(errno));
             status = 1;
@@ -96,7 +73,6 @@ int main(int argc, char** argv)
             sim.Receive(buffer, static_cast<std::size_t>(got));
     }
     Report(*options, sim);
-    if (!options->linkPath.empty())
-        ::unlink(options->linkPath.c_str());
+    RemoveAnnouncedLink(options->linkPath);
     return status;
 }

@@ -1,6 +1,8 @@
 // Starts the rq700-sim program for a test and reads its report; POSIX, test code only.
 #pragma once
 
+#include <testsupport/ChildProcess.h>
+
 #include <chrono>
 #include <functional>
 #include <map>
@@ -33,8 +35,7 @@ public:
                        std::chrono::milliseconds timeout) const;
 
 private:
-    int m_pid = -1;
-    int m_stdout = -1;
+    testsupport::ChildProcess m_process;
     std::string m_port;
     std::string m_reportPath;
 };

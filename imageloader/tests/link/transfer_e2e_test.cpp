@@ -223,7 +223,7 @@ TEST_F(TransferE2E, SilentBootLoaderUntilAbort)
     const auto image = CompressedImage(RawImage(10000));
     auto done = std::async(std::launch::async, [&] { return Run(*image); });
     // The connect frame goes out again and again while the user reboots the controller.
-    std::this_thread::sleep_for(std::chrono::milliseconds(ScaledMilliseconds(1000)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ScaledMilliseconds(5000)));
     m_transfer.Abort();
     ASSERT_EQ(done.wait_for(5s), std::future_status::ready) << "abort must end the connect loop";
     EXPECT_EQ(done.get(), 1u) << "exit code is the user-abort flag";

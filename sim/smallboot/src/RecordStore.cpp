@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 namespace smallboot {
 
@@ -81,18 +80,6 @@ std::optional<MemoryImage> RecordsAsMemoryImage(const ReceivedRecords& records, 
     for (const Piece& piece : pieces)
         std::copy_n(piece.data, piece.size, image.bytes.begin() + static_cast<std::ptrdiff_t>(piece.address - low));
     return image;
-}
-
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size)
-{
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out.flush())
-            return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace smallboot

@@ -3,7 +3,8 @@
 #include <smallboot/BootLoaderSim.h>
 #include <smallboot/RecordStore.h>
 
-#include "PseudoTerminal.h"
+#include <simcommon/PseudoTerminal.h>
+#include <simcommon/SimProcessSteps.h>
 
 #include <platform/base.h>
 
@@ -11,24 +12,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
 using smallboot::BootLine;
 using smallboot::BootSimOptions;
 using Loader = smallboot::BootLoaderSim;
-
-std::atomic<bool> g_stop{false};
-
-void OnSignal(int)
-{
-    g_stop.store(true);
-}
 
 // The loader's view of the pseudo-terminal.
 class PtyLine : public BootLine {
@@ -61,7 +53,7 @@ void Report(const BootSimOptions& options, const Loader& sim)
     std::fflush(stdout);
     if (!options.reportPath.empty()) {
         const std::string text = line + "\n";
-        if (!smallboot::WriteFileAtomically(options.reportPath, text.data(), text.size()))
+        if (!WriteFileAtomically(options.reportPath, text.data(), text.size()))
             std::fprintf(stderr, "smallboot-sim: cannot write %s\n", options.reportPath.c_str());
     }
 }
@@ -70,7 +62,7 @@ void Store(const BootSimOptions& options, const Loader::Records& records)
 {
     if (!options.storePath.empty()) {
         const std::string text = smallboot::RecordsAsHexText(records);
-        if (!smallboot::WriteFileAtomically(options.storePath, text.data(), text.size()))
+        if (!WriteFileAtomically(options.storePath, text.data(), text.size()))
             std::fprintf(stderr, "smallboot-sim: cannot write %s\n", options.storePath.c_str());
     }
     if (!options.imagePath.empty()) {
@@ -78,7 +70,7 @@ void Store(const BootSimOptions& options, const Loader::Records& records)
         const auto image = smallboot::RecordsAsMemoryImage(records, error);
         if (!image)
             std::fprintf(stderr, "smallboot-sim: no memory image: %s\n", error.c_str());
-        else if (!smallboot::WriteFileAtomically(options.imagePath, image->bytes.data(), image->bytes.size()))
+        else if (!WriteFileAtomically(options.imagePath, image->bytes.data(), image->bytes.size()))
             std::fprintf(stderr, "smallboot-sim: cannot write %s\n", options.imagePath.c_str());
         else
             std::printf("smallboot-sim: image of %zu bytes from 0x%08X\n", image->bytes.size(), image->base);
@@ -103,26 +95,10 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-
-    PseudoTerminal pty(options->lineBytesPerSecond, g_stop);
-    if (!pty.Open(error)) {
-        std::fprintf(stderr, "smallboot-sim: %s\n", error.c_str());
+    const std::atomic<bool>& stop = StopOnSignals();
+    PseudoTerminal pty(options->lineBytesPerSecond, stop);
+    if (!OpenAndAnnounce(pty, options->linkPath, "smallboot-sim"))
         return 1;
-    }
-    if (!options->linkPath.empty()) {
-        ::unlink(options->linkPath.c_str());
-        if (::symlink(pty.SlavePath().c_str(), options->linkPath.c_str()) != 0) {
-            std::fprintf(stderr, "smallboot-sim: cannot link %s: %s\n", options->linkPath.c_str(), std::strerror(errno));
-            return 1;
-        }
-    }
-    std::printf("%s\n", pty.SlavePath().c_str());
-    std::fflush(stdout);
 
     PtyLine line(pty);
     Loader sim(*options, line);
@@ -132,7 +108,7 @@ int main(int argc, char** argv)
     PlatformClock clock;
     int status = 0;
     BYTE buffer[1024];
-    while (!g_stop.load()) {
+    while (!stop.load()) {
         sim.Tick(clock.Now());
         // Wake for the loader's next deadline, and at least every 20 ms to notice a stop.
         int waitMs = 20;
@@ -151,7 +127,6 @@ int main(int argc, char** argv)
             sim.Receive(buffer, static_cast<std::size_t>(got), clock.Now());
     }
     Report(*options, sim);
-    if (!options->linkPath.empty())
-        ::unlink(options->linkPath.c_str());
+    RemoveAnnouncedLink(options->linkPath);
     return status;
 }

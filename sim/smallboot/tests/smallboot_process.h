@@ -1,6 +1,8 @@
 // Starts the smallboot-sim program for a test, learns its port and reads its report.
 #pragma once
 
+#include <testsupport/ChildProcess.h>
+
 #include <chrono>
 #include <map>
 #include <string>
@@ -25,8 +27,7 @@ public:
     bool WaitForReport(const std::string& key, const std::string& value, std::chrono::milliseconds timeout) const;
 
 private:
-    int m_pid = -1;
-    int m_stdout = -1;
+    testsupport::ChildProcess m_process;
     std::string m_port;
     std::string m_reportPath;
 };

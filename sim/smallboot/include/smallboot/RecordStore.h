@@ -27,7 +27,4 @@ struct MemoryImage {
 std::optional<MemoryImage> RecordsAsMemoryImage(const ReceivedRecords& records, std::string& error,
                                                 std::uint32_t maxSpan = 64u * 1024 * 1024);
 
-// Temporary file, then rename, so a reader never sees half a file.
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
-
 }  // namespace smallboot

@@ -1,4 +1,4 @@
-#include "PseudoTerminal.h"
+#include <simcommon/PseudoTerminal.h>
 
 #include <platform/base.h>
 

@@ -2,18 +2,19 @@
 // its port, with optional pacing to a real line rate in both directions.
 #pragma once
 
-#include "BootLoaderSim.h"
+#include <platform/types.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
-class PseudoTerminal : public SimLine {
+class PseudoTerminal {
 public:
     // stop is polled during waits so that a signal ends the simulator promptly.
     PseudoTerminal(std::uint32_t lineBytesPerSecond, const std::atomic<bool>& stop);
-    ~PseudoTerminal() override;
+    ~PseudoTerminal();
 
     // Creates the pair in raw mode; on failure returns false with a message in error.
     bool Open(std::string& error);
@@ -22,9 +23,12 @@ public:
     // Waits up to realMs for input and reads it (paced); 0 when nothing came, -1 on error.
     long Read(BYTE* buffer, std::size_t size, int realMs);
 
-    void Answer(const BYTE* bytes, std::size_t size) override;
-    void Wait(DWORD platformMs) override;
-    void DropPendingInput() override;
+    // Sends the bytes (paced), retrying short writes.
+    void Answer(const BYTE* bytes, std::size_t size);
+    // Waits platform milliseconds; ends early once stop is set.
+    void Wait(DWORD platformMs);
+    // Throws away what the PC has sent and has not been read yet.
+    void DropPendingInput();
 
 private:
     // Holds the caller until size bytes would have crossed the line after what came before.

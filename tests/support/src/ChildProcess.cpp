@@ -1,0 +1,153 @@
+#include <testsupport/ChildProcess.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+
+std::string VariableName(const std::string& entry)
+{
+    return entry.substr(0, entry.find('='));
+}
+
+// The inherited environment with the given entries replacing those of the same name.
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& overrides)
+{
+    std::vector<std::string> merged;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const std::string& o : overrides)
+            replaced = replaced || VariableName(o) == VariableName(entry);
+        if (!replaced)
+            merged.push_back(entry);
+    }
+    merged.insert(merged.end(), overrides.begin(), overrides.end());
+    return merged;
+}
+
+std::vector<char*> PointersOf(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& s : strings)
+        pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+ChildProcess::~ChildProcess()
+{
+    Stop();
+}
+
+bool ChildProcess::Start(const std::string& binary, const std::vector<std::string>& args,
+                         const std::vector<std::string>& environment, std::string& error)
+{
+    Stop();
+    std::vector<std::string> argStrings{binary};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<std::string> envStrings = MergedEnvironment(environment);
+    std::vector<char*> argv = PointersOf(argStrings);
+    std::vector<char*> envp = PointersOf(envStrings);
+
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        error = std::string("pipe failed: ") + std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    m_stdout = pipeFds[0];
+    if (spawned != 0) {
+        error = "cannot start " + binary + ": " + std::strerror(spawned);
+        CloseOutput();
+        return false;
+    }
+    m_pid = pid;
+    return true;
+}
+
+bool ChildProcess::ReadLine(std::string& line, std::chrono::milliseconds timeout)
+{
+    line.clear();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (m_stdout >= 0 && std::chrono::steady_clock::now() < deadline) {
+        pollfd entry{m_stdout, POLLIN, 0};
+        if (::poll(&entry, 1, 100) <= 0)
+            continue;
+        char c;
+        if (::read(m_stdout, &c, 1) != 1)
+            return false;
+        if (c == '\n')
+            return true;
+        line += c;
+    }
+    return false;
+}
+
+void ChildProcess::CloseOutput()
+{
+    if (m_stdout >= 0) {
+        ::close(m_stdout);
+        m_stdout = -1;
+    }
+}
+
+void ChildProcess::Stop(int signal)
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, signal);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+    CloseOutput();
+}
+
+std::string ProgramInBinDir(const std::string& name, const char* fallbackDir)
+{
+    const char* dir = std::getenv("CORVANE_BIN_DIR");
+    if (dir == nullptr || *dir == '\0')
+        dir = fallbackDir;
+    return dir == nullptr || *dir == '\0' ? std::string() : std::string(dir) + "/" + name;
+}
+
+bool IsExecutable(const std::string& path)
+{
+    return !path.empty() && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool StartSimulator(ChildProcess& process, const std::string& binary, const std::vector<std::string>& args,
+                    double timeScale, const std::string& reportPath, std::string& port, std::string& error)
+{
+    std::vector<std::string> all{"--report", reportPath};
+    all.insert(all.end(), args.begin(), args.end());
+    if (!process.Start(binary, all, {"CORVANE_TIME_SCALE=" + std::to_string(timeScale)}, error))
+        return false;
+    std::string line;
+    if (!process.ReadLine(line, std::chrono::seconds(10)) || line.empty()) {
+        error = binary + " did not name its port";
+        process.Stop();
+        return false;
+    }
+    port = line;
+    return true;
+}
+
+}  // namespace testsupport
