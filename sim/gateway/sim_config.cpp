@@ -64,7 +64,7 @@ std::string Usage()
 {
     return "usage: gateway-sim [options]\n"
            "  --port N                listen on port N (default: a free port)\n"
-           "  --device SPEC           add a device: NAME[,flags=N][,port=COM1][,tcp=ADDRESS] (repeatable)\n"
+           "  --device DEVICE         add a device: NAME[,flags=N][,port=COM1][,tcp=ADDRESS] (repeatable)\n"
            "  --hwident-byte20 N      identification byte 20 of HWIdent.bin (default 0)\n"
            "  --hwident-file PATH     contents of HWIdent.bin\n"
            "  --no-hwident            the controller has no HWIdent.bin\n"
@@ -85,7 +85,7 @@ std::string Usage()
            "  --card-free N           free memory-card bytes (default 16 MiB)\n"
            "  --card-dir DIR          store arrived card files under DIR/DEVICE/\n"
            "  --text-limit N          largest text database accepted (default 65535)\n"
-           "  --fault SPEC            SERVICE:KIND[=VALUE][@BLOCK]; SERVICE info, update, card, font\n"
+           "  --fault FAULT           SERVICE:KIND[=VALUE][@BLOCK]; SERVICE info, update, card, font\n"
            "                          or text; KIND error=STATUS (font, text: error code), drop, or\n"
            "                          slow=MS; @BLOCK limits it to one block (repeatable)\n"
            "  --config PATH           read options from PATH, one per line without the dashes\n";
