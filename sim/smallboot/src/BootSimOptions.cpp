@@ -1,19 +1,12 @@
 #include <smallboot/BootSimOptions.h>
 
-#include <charconv>
+#include <simcommon/SimArguments.h>
+
 #include <string_view>
 
 namespace smallboot {
 
 namespace {
-
-bool ParseNumber(std::string_view text, std::uint32_t& value)
-{
-    if (text.empty())
-        return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
-}
 
 bool ParseFault(std::string_view text, BootFaults& faults)
 {
@@ -26,7 +19,7 @@ bool ParseFault(std::string_view text, BootFaults& faults)
         faults.noFlashReply = true;
     else if (text == "flash-error")
         faults.flashError = true;
-    else if (text.starts_with("nak:") && ParseNumber(text.substr(4), record) && record > 0)
+    else if (text.starts_with("nak:") && ParseSimNumber(text.substr(4), record) && record > 0)
         faults.nakRecord = record;
     else
         return false;
@@ -58,75 +51,42 @@ const char* BootSimUsage()
 std::optional<BootSimOptions> ParseBootSimOptions(int argc, const char* const* argv, std::string& error)
 {
     BootSimOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = std::string(arg) + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        auto number = [&](std::uint32_t& out) {
-            std::string text;
-            if (!value(text))
-                return false;
-            if (!ParseNumber(text, out)) {
-                error = std::string(arg) + ": not a number: " + text;
-                return false;
-            }
-            return true;
-        };
+    SimArgumentReader args(argc, argv, error);
+    while (args.Next()) {
+        const std::string_view arg = args.Option();
         bool ok = true;
-        if (arg == "--target-type") {
+        if (args.LineRate(57600, options.lineBytesPerSecond, ok)) {
+        } else if (arg == "--target-type") {
             std::string name;
-            ok = value(name);
+            ok = args.Value(name);
             if (ok) {
                 options.family = FindTargetFamily(name);
-                if (options.family == nullptr) {
-                    error = "unknown target type: " + name + "; known: " + FamilyNames();
-                    ok = false;
-                }
+                if (options.family == nullptr)
+                    ok = args.Fail("unknown target type: " + name + "; known: " + FamilyNames());
             }
         } else if (arg == "--link") {
-            ok = value(options.linkPath);
+            ok = args.Value(options.linkPath);
         } else if (arg == "--store") {
-            ok = value(options.storePath);
+            ok = args.Value(options.storePath);
         } else if (arg == "--image") {
-            ok = value(options.imagePath);
+            ok = args.Value(options.imagePath);
         } else if (arg == "--report") {
-            ok = value(options.reportPath);
-        } else if (arg == "--baud-rate-limit") {
-            options.lineBytesPerSecond = 57600 / 10;  // 8N1: ten bits on the line per byte
-        } else if (arg.starts_with("--baud-rate-limit=")) {
-            std::uint32_t baud = 0;
-            ok = ParseNumber(arg.substr(18), baud) && baud >= 10;
-            if (!ok)
-                error = "bad baud rate: " + std::string(arg.substr(18));
-            options.lineBytesPerSecond = baud / 10;
+            ok = args.Value(options.reportPath);
         } else if (arg == "--fault") {
             std::string fault;
-            ok = value(fault);
-            if (ok && !ParseFault(fault, options.faults)) {
-                error = "unknown fault: " + fault;
-                ok = false;
-            }
+            ok = args.Value(fault) && (ParseFault(fault, options.faults) || args.Fail("unknown fault: " + fault));
         } else if (arg == "--delay") {
-            ok = number(options.delayMs);
+            ok = args.Number(options.delayMs);
         } else if (arg == "--flash-ms") {
-            ok = number(options.flashMs);
+            ok = args.Number(options.flashMs);
         } else if (arg == "--busy-ms") {
-            ok = number(options.busyMs);
+            ok = args.Number(options.busyMs);
         } else if (arg == "--announce-ms") {
-            ok = number(options.announceMs);
-            if (ok && options.announceMs == 0) {
-                error = "--announce-ms must be at least 1";
-                ok = false;
-            }
+            ok = args.Number(options.announceMs);
+            if (ok && options.announceMs == 0)
+                ok = args.Fail("--announce-ms must be at least 1");
         } else {
-            error = "unknown option: " + std::string(arg);
-            ok = false;
+            ok = args.Fail("unknown option: " + std::string(arg));
         }
         if (!ok)
             return std::nullopt;
