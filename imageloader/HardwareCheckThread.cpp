@@ -38,12 +38,9 @@ void CCheckThread::Body(CheckThreadArgs args)
     {
         std::unique_lock lock(m_lock);
         m_changed.wait(lock, [this] { return m_bResumed || m_bCancelled; });
-        if (m_bCancelled) {
-            m_dwExitCode = CHECK_NOT_STARTED;
-            m_changed.notify_all();
-            return;
-        }
     }
+    // Even when cancelled before it ran, the check goes through its procedure: with the stop
+    // requested it ends at once, and on the way closes the channel the dialog opened for it.
     const DWORD code = CheckThreadProc(&args);
     std::lock_guard lock(m_lock);
     m_dwExitCode = code;
