@@ -2,7 +2,9 @@
 
 #include <platform/process.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -81,31 +83,55 @@ TEST_F(Snapshot, OtherProcessHandlesWaitAndRefuseMissingProcesses)
     EXPECT_EQ(OpenProcess(PROCESS_TERMINATE, FALSE, 0x7FFFFFF0u), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 
-    // A process that is not our child: started and abandoned by a forked helper.
-    std::string commandLine = std::string(PROCESS_PROBE);
+    // A process that is not our child: started and abandoned by a forked helper, which tells us its
+    // id. Other tests may run probes at the same time, so the name alone would not pick this one.
+    // Its output goes nowhere, so a probe left behind can never hold the test runner's pipes open.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
     const pid_t helper = fork();
     if (helper == 0) {
+        close(pipeEnds[0]);
         const pid_t grandchild = fork();
         if (grandchild == 0) {
+            const int devNull = open("/dev/null", O_RDWR);
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+            close(pipeEnds[1]);
             execl(PROCESS_PROBE, PROCESS_PROBE, static_cast<char*>(nullptr));
             _exit(127);
         }
-        _exit(0);
+        const ssize_t written = write(pipeEnds[1], &grandchild, sizeof grandchild);
+        _exit(written == sizeof grandchild ? 0 : 1);
     }
     ASSERT_GT(helper, 0);
+    close(pipeEnds[1]);
+    pid_t probe = 0;
+    const ssize_t got = read(pipeEnds[0], &probe, sizeof probe);
+    close(pipeEnds[0]);
     waitpid(helper, nullptr, 0);
-    const auto record = WaitForRecord();
-    ASSERT_TRUE(record);
-    const auto entry = FindByName("process_probe");
-    ASSERT_TRUE(entry);
-    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, entry->th32ProcessID);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof probe));
+    ASSERT_GT(probe, 0);
+    struct KillOnExit {
+        pid_t pid;
+        ~KillOnExit()
+        {
+            if (pid > 0)
+                kill(pid, SIGKILL);
+        }
+    } cleanup{probe};
+
+    ASSERT_TRUE(WaitForRecord());
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(probe));
     ASSERT_NE(process, nullptr);
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(process, &code));
     EXPECT_EQ(code, STILL_ACTIVE);
     EXPECT_EQ(WaitForSingleObject(process, 10), WAIT_TIMEOUT);
     EXPECT_TRUE(TerminateProcess(process, 3));
-    EXPECT_EQ(WaitForSingleObject(process, 0), WAIT_OBJECT_0);
+    const DWORD ended = WaitForSingleObject(process, 0);
+    EXPECT_EQ(ended, WAIT_OBJECT_0);
+    if (ended == WAIT_OBJECT_0)
+        cleanup.pid = 0;  // gone; its id may already belong to someone else
     EXPECT_TRUE(GetExitCodeProcess(process, &code));
     EXPECT_EQ(code, 3u);
     CloseHandle(process);
