@@ -4,6 +4,7 @@
 
 #include <platform/registry.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,15 +74,29 @@ TEST_F(RegistryProcesses, KilledWriterLeavesAWholeVersion)
     unsigned first = 1;
     unsigned highestSeen = 0;
     for (int round = 0; round < 25; ++round) {
+        // The writer reports each finished save on a pipe. Most rounds wait for its first one, so a
+        // slow start on a loaded machine still leaves the kill landing among saves; every fifth
+        // round kills it wherever it is, start-up included.
+        int reports[2];
+        ASSERT_EQ(pipe(reports), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            dup2(reports[1], STDOUT_FILENO);
+            close(reports[0]);
+            close(reports[1]);
             const std::string start = std::to_string(first);
             execl(HIVE_CRASH_WRITER, HIVE_CRASH_WRITER, start.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        close(reports[1]);
+        if (round % 5 != 4) {
+            pollfd waitForSave{reports[0], POLLIN, 0};
+            EXPECT_EQ(poll(&waitForSave, 1, 30000), 1) << "round " << round << ": no save within 30 s";
+        }
         usleep(static_cast<useconds_t>(5000 + delayUs(random)));
         kill(child, SIGKILL);
+        close(reports[0]);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
