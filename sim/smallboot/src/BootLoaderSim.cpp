@@ -125,7 +125,8 @@ void BootLoaderSim::FlashStep(std::uint64_t nowMs)
     // result, so the last one keeps half an interval's distance from the end.
     auto nextBusy = [&]() -> std::optional<std::uint64_t> {
         const std::uint64_t at = (m_busySent + 1) * busy;
-        if (!reportsBusy || at + busy / 2 > m_options.flashMs)
+        const bool stopped = faults.busyStop != 0 && m_busySent >= faults.busyStop;
+        if (!reportsBusy || stopped || at + busy / 2 > m_options.flashMs)
             return std::nullopt;
         return at;
     };

@@ -21,6 +21,8 @@ bool ParseFault(std::string_view text, BootFaults& faults)
         faults.flashError = true;
     else if (text.starts_with("nak:") && ParseSimNumber(text.substr(4), record) && record > 0)
         faults.nakRecord = record;
+    else if (text.starts_with("busy-stop:") && ParseSimNumber(text.substr(10), record) && record > 0)
+        faults.busyStop = record;
     else
         return false;
     return true;
@@ -40,11 +42,12 @@ const char* BootSimUsage()
 {
     return "usage: smallboot-sim [--target-type None|ZT-PLC|CPU383|LM5R-341|LM5R-342] [--link PATH]\n"
            "                     [--store FILE.hex] [--image FILE] [--report FILE] [--baud-rate-limit[=BAUD]]\n"
-           "                     [--fault silent|wrong-id|nak:N|no-flash-reply|flash-error]...\n"
+           "                     [--fault silent|wrong-id|nak:N|no-flash-reply|flash-error|busy-stop:N]...\n"
            "                     [--delay MS] [--flash-ms MS] [--busy-ms MS] [--announce-ms MS]\n"
            "Prints the slave device of its pseudo-terminal on the first line, then plays the boot loader\n"
            "of the smaller controllers. After each good flash --store gets the records as Intel HEX text\n"
-           "and --image the memory they program (from the lowest address, gaps 0xFF). Times are platform\n"
+           "and --image the memory they program (from the lowest address, gaps 0xFF). busy-stop:N sends\n"
+           "only the first N busy bytes of a flash and then nothing until the result. Times are platform\n"
            "milliseconds; CORVANE_TIME_SCALE shortens them.\n";
 }
 

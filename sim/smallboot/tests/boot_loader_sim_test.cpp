@@ -250,6 +250,7 @@ TEST(BootLoaderSim, FlashFaultsChangeOnlyTheResult)
         {"flash error, typed", "CPU383", {.flashError = true}, {kFlashBusy, kFlashBusy, kFlashFailed}, false},
         {"no flash reply", "CPU383", {.noFlashReply = true}, {}, true},
         {"no fault", "CPU383", {}, {kFlashBusy, kFlashBusy, kFlashDone}, true},
+        {"busy bytes stop after the first", "CPU383", {.busyStop = 1}, {kFlashBusy, kFlashDone}, true},
     };
     for (const Row& row : rows) {
         BootSimOptions options = For(row.family);

@@ -19,6 +19,7 @@ TEST(BootSimOptions, ReadsEveryOption)
     std::string error;
     const auto options = Parse({"--target-type", "lm5r-342", "--link", "/tmp/l", "--store", "s.hex", "--image", "i.bin",
                                 "--report", "r.txt", "--baud-rate-limit", "--fault", "nak:3", "--fault", "no-flash-reply",
+                                "--fault", "busy-stop:2",
                                 "--delay", "5", "--flash-ms", "7000", "--busy-ms", "1500", "--announce-ms", "250"},
                                error);
     ASSERT_TRUE(options) << error;
@@ -30,6 +31,7 @@ TEST(BootSimOptions, ReadsEveryOption)
     EXPECT_EQ(options->lineBytesPerSecond, 5760u);
     EXPECT_EQ(options->faults.nakRecord, 3u);
     EXPECT_TRUE(options->faults.noFlashReply);
+    EXPECT_EQ(options->faults.busyStop, 2u);
     EXPECT_FALSE(options->faults.silent);
     EXPECT_EQ(options->delayMs, 5u);
     EXPECT_EQ(options->flashMs, 7000u);
@@ -54,6 +56,7 @@ TEST(BootSimOptions, RefusesBadInputWithAMessage)
         {{"--fault", "nak:0"}, "unknown fault: nak:0"},
         {{"--fault", "nak:x"}, "unknown fault: nak:x"},
         {{"--fault", "loud"}, "unknown fault: loud"},
+        {{"--fault", "busy-stop:0"}, "unknown fault: busy-stop:0"},
         {{"--flash-ms", "-1"}, "--flash-ms: not a number: -1"},
         {{"--delay", "99999999999"}, "--delay: not a number"},
         {{"--baud-rate-limit=5"}, "bad baud rate: 5"},

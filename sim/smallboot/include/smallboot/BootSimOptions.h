@@ -16,6 +16,7 @@ struct BootFaults {
     unsigned nakRecord = 0;     // record (1-based, counted from the start byte) answered wrongly
     bool noFlashReply = false;  // programs the flash but never says so
     bool flashError = false;    // programs the flash and reports a failure
+    unsigned busyStop = 0;      // typed loaders: only this many busy bytes, then silence until the result
 };
 
 struct BootSimOptions {
