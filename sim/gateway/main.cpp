@@ -1,5 +1,6 @@
 // gateway-sim: a gateway service with simulated controllers, for tests and demonstrations.
 // The first line on stdout names the port it listens on.
+#include "boot_loader_launcher.h"
 #include "server.h"
 #include "sim_config.h"
 
@@ -27,14 +28,25 @@ int main(int argc, char** argv)
         gatewaysim::ParseDevice("RQ-CPU702,flags=4,port=COM1", device, error);
         config.devices.push_back(device);
     }
+    gatewaysim::BootLoaderLauncher bootLoader(config.serialBootLoader);
+    const bool startsBootLoader = !config.serialBootLoader.empty();
     gatewaysim::Server server(std::move(config));
     if (!server.Listen(error)) {
         std::fprintf(stderr, "gateway-sim: %s\n", error.c_str());
         return 1;
     }
-    // Attaching a boot-loader simulator to the port would go here; for now the wait is announced.
-    server.SetSerialDownloadHook([](const std::string& device, const std::string& port) {
-        std::printf("gateway-sim: %s waits for a serial download on %s\n", device.c_str(), port.c_str());
+    // The controller answers through the gateway again once its boot loader has ended.
+    bootLoader.onEnded = [&server](const std::string& device) { server.LeaveBootLoader(device); };
+    server.SetSerialDownloadHook([&bootLoader, startsBootLoader](const std::string& device, const std::string& port) {
+        std::string terminal, problem;
+        if (startsBootLoader && bootLoader.Start(device, port, terminal, problem)) {
+            std::printf("gateway-sim: %s waits for a serial download on %s (boot loader on %s)\n", device.c_str(),
+                        port.c_str(), terminal.c_str());
+        } else {
+            if (startsBootLoader)
+                std::fprintf(stderr, "gateway-sim: %s\n", problem.c_str());
+            std::printf("gateway-sim: %s waits for a serial download on %s\n", device.c_str(), port.c_str());
+        }
         std::fflush(stdout);
     });
     std::printf("gateway-sim listening on port %u\n", static_cast<unsigned>(server.Port()));

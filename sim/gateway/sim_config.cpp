@@ -88,6 +88,10 @@ std::string Usage()
            "  --fault FAULT           SERVICE:KIND[=VALUE][@BLOCK]; SERVICE info, update, card, font\n"
            "                          or text; KIND error=STATUS (font, text: error code), drop, or\n"
            "                          slow=MS; @BLOCK limits it to one block (repeatable)\n"
+           "  --serial-boot-loader COMMAND\n"
+           "                          after \"sysupdate\" start COMMAND (for example \"smallboot-sim\n"
+           "                          --target-type None\") as the boot loader; it gets \"--link PORT\"\n"
+           "                          when the device's port is an absolute path\n"
            "  --config PATH           read options from PATH, one per line without the dashes\n";
 }
 
@@ -274,6 +278,9 @@ bool ParseOptions(const std::vector<std::string>& args, SimConfig& config, std::
             if (!value(v) || !ParseFault(v, fault, error))
                 return false;
             config.faults.push_back(fault);
+        } else if (option == "--serial-boot-loader") {
+            if (!value(config.serialBootLoader))
+                return false;
         } else if (option == "--config") {
             if (!value(v) || !ParseConfigFile(v, config, error))
                 return false;

@@ -50,6 +50,9 @@ struct SimConfig {
     std::uint32_t textLimit = 65535;     // largest text database the panel takes
     std::string cardDir;             // arrived card files go to CARD_DIR/DEVICE/...
     std::vector<ServiceFault> faults;
+    // Started after "sysupdate" as the controller's boot loader (smallboot-sim and its options);
+    // empty: the wait is only announced.
+    std::string serialBootLoader;
 };
 
 // A fault from "SERVICE:KIND[=VALUE][@BLOCK]".

@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 using namespace requests;
@@ -37,6 +40,23 @@ std::vector<std::string> Lines(const std::filesystem::path& path)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+// The first byte waiting on a serial port in raw mode; -1 when none comes within realMs.
+int FirstByteOnPort(const std::string& port, int realMs)
+{
+    const int fd = open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    termios tio{};
+    tcgetattr(fd, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+    pollfd p{fd, POLLIN, 0};
+    std::uint8_t b = 0;
+    const int result = poll(&p, 1, realMs) > 0 && read(fd, &b, 1) == 1 ? b : -1;
+    close(fd);
+    return result;
 }
 
 class ControllerSessionE2E : public ::testing::Test {
@@ -157,6 +177,23 @@ TEST_F(ControllerSessionE2E, DeviceInformationThenUpdateHandsOverToTheBootLoader
     Notification n{};
     ASSERT_TRUE(log_.Next(n));
     EXPECT_EQ(n.kind, GATEWAY_CONNECTION_LOST);
+}
+
+TEST_F(ControllerSessionE2E, UpdateStartsTheBootLoaderOnTheDevicesPort)
+{
+    if (access((std::filesystem::path(GatewaySimProcess::ProgramPath()).parent_path() / "smallboot-sim").c_str(), X_OK) != 0)
+        GTEST_SKIP() << "smallboot-sim is not built (target smallboot-sim)";
+    const std::string link = (scratch_ / "ttyBoot").string();
+    // The first device is the one the channel opens to; its port is where the PC will look.
+    START_SIM({"--device", "RQ-CPU601B,flags=4,port=" + link, "--serial-boot-loader",
+               "smallboot-sim --target-type CPU383 --announce-ms 50"});
+    const Answer a = Request(Update());
+    ASSERT_EQ(a.kind, GATEWAY_REPLY_READY);
+    EXPECT_EQ(a.reply.at(0), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(FirstByteOnPort(link, 5000), 0x77) << "the CPU383 boot loader announces itself";
+    const auto record = Lines(RecordFile());
+    EXPECT_NE(std::find(record.begin(), record.end(), "sysupdate RQ-CPU601B " + link), record.end());
 }
 
 TEST_F(ControllerSessionE2E, CardFileArrivesBlockByBlock)
