@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace framework {
 namespace {
@@ -23,13 +24,17 @@ WindowMap& Map()
 // still hold one for a live window.
 constexpr std::size_t kTemporaryPruneSize = 64;
 
-void PruneTemporaries(WindowMap& map)
+// Moves the temporaries of destroyed windows out of the map. The caller frees them after it has
+// let go of the map's lock: a CWnd's destructor looks itself up in the map.
+void PruneTemporaries(WindowMap& map, std::vector<std::unique_ptr<CWnd>>& dropped)
 {
     for (auto it = map.temporary.begin(); it != map.temporary.end();) {
-        if (!::IsWindow(it->first))
+        if (!::IsWindow(it->first)) {
+            dropped.push_back(std::move(it->second));
             it = map.temporary.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
 }
 
@@ -64,6 +69,7 @@ CWnd* WindowObject(HWND hwnd)
     if (!hwnd)
         return nullptr;
     WindowMap& map = Map();
+    std::vector<std::unique_ptr<CWnd>> dropped;  // declared first, so freed after the lock is let go
     std::unique_lock guard(map.lock);
     if (auto it = map.bound.find(hwnd); it != map.bound.end())
         return it->second;
@@ -71,7 +77,7 @@ CWnd* WindowObject(HWND hwnd)
         return it->second.get();
     // Only the user-interface thread prunes: there IsWindow answers without waiting for anyone.
     if (map.temporary.size() >= kTemporaryPruneSize && IsUiThread())
-        PruneTemporaries(map);
+        PruneTemporaries(map, dropped);
     auto object = std::make_unique<CWnd>();
     object->m_hWnd = hwnd;
     CWnd* result = object.get();

@@ -468,3 +468,17 @@ TEST_F(DialogTest, ModelessDialogObjectGoingAwayTakesItsWindow)
     }
     EXPECT_FALSE(IsWindow(hwnd));
 }
+
+TEST_F(DialogTest, ManyTemporaryObjectsOfClosedDialogsAreDroppedWithoutHangingTheLookUp)
+{
+    // Each run leaves a temporary object for a control whose window is gone; once there are
+    // enough of them, the next look-up drops them (this hung when they were freed under the lock).
+    for (int run = 0; run < 100; ++run) {
+        TestDialog dialog;
+        ASSERT_TRUE(dialog.Create());
+        CWnd* edit = dialog.GetDlgItem(kTextEdit);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->GetWindowText(), "initial") << "run " << run;
+        dialog.EndDialog(IDOK);
+    }
+}

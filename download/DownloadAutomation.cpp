@@ -1,0 +1,139 @@
+#include "DownloadAutomation.h"
+
+#include "DownloadResourceIds.h"
+
+#include <platform/ui.h>
+#include <platform/ui/testing.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ControlText(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (control == nullptr)
+        return {};
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+    const int length = GetWindowTextA(control, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+    return text;
+}
+
+int Enabled(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    return control != nullptr && IsWindowEnabled(control) ? 1 : 0;
+}
+
+std::string IconName(UINT icon)
+{
+    switch (icon) {
+    case MB_ICONWARNING:
+        return "warning";
+    case MB_ICONERROR:
+        return "error";
+    case MB_ICONINFORMATION:
+        return "information";
+    case MB_ICONQUESTION:
+        return "question";
+    default:
+        return "none";
+    }
+}
+
+} // namespace
+
+std::string EscapeForReport(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\\')
+            out += "\\\\";
+        else
+            out += c;
+    }
+    return out;
+}
+
+DownloadAutomation::DownloadAutomation()
+{
+    const char* script = std::getenv(kDownloadScriptVariable);
+    if (script == nullptr || *script == '\0')
+        return;
+    std::ifstream in(script);
+    if (!in) {
+        std::fprintf(stderr, "Download: cannot read the script %s\n", script);
+        return;
+    }
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line.front() == '#')
+            continue;
+        m_steps.push_back(line);
+    }
+    m_user = std::make_unique<ScriptedUser>();
+    m_user->AnswerDialog(
+        IDD_OSDOWNLOAD_DIALOG, DialogAnswer::RunAndAct([this](HWND window) { Run(window); }, IDCANCEL));
+}
+
+DownloadAutomation::~DownloadAutomation() = default;
+
+void DownloadAutomation::Run(HWND dialog)
+{
+    ProcessPendingEvents(20);
+    for (const std::string& step : m_steps) {
+        std::istringstream words(step);
+        std::string verb;
+        words >> verb;
+        std::string argument;
+        std::getline(words >> std::ws, argument);
+        if (verb == "open") {
+            m_user->ChooseFile(argument);
+            UserClick(GetDlgItem(dialog, IDC_OS_FILE));
+        } else if (verb == "recent") {
+            m_user->ChooseNextMenuCommand(
+                ID_RECENT_FILE_FIRST + static_cast<UINT>(std::atoi(argument.c_str())));
+            UserClick(GetDlgItem(dialog, IDC_RECENT_ARROW));
+        } else if (verb == "click") {
+            UserClick(GetDlgItem(dialog, std::atoi(argument.c_str())));
+        } else if (verb == "escape") {
+            UserPressEscape(dialog);
+        } else if (verb == "report") {
+            Report(dialog);
+        } else {
+            std::fprintf(stderr, "Download: unknown script step \"%s\"\n", step.c_str());
+        }
+        ProcessPendingEvents(20);
+        if (!IsWindow(dialog))
+            return;
+    }
+}
+
+void DownloadAutomation::Report(HWND dialog)
+{
+    std::printf("status: %s\n", EscapeForReport(ControlText(dialog, IDC_STATUS_TEXT)).c_str());
+    std::printf("file-info: %s\n", EscapeForReport(ControlText(dialog, IDC_FILE_INFO)).c_str());
+    std::printf("enabled: exit=%d os-file=%d arrow=%d to-device=%d to-card=%d\n", Enabled(dialog, IDC_EXIT),
+        Enabled(dialog, IDC_OS_FILE), Enabled(dialog, IDC_RECENT_ARROW), Enabled(dialog, IDC_TO_DEVICE),
+        Enabled(dialog, IDC_TO_CARD));
+    HWND bar = GetDlgItem(dialog, IDC_STATUS_BAR);
+    for (int pane = 0; pane < 3 && bar != nullptr; ++pane) {
+        char text[512] = {};
+        SendMessageA(bar, SB_GETTEXTA, static_cast<WPARAM>(pane), reinterpret_cast<LPARAM>(text));
+        std::printf("pane%d: %s\n", pane, EscapeForReport(text).c_str());
+    }
+    for (; m_reportedBoxes < m_user->messageBoxes.size(); ++m_reportedBoxes) {
+        const auto& box = m_user->messageBoxes[m_reportedBoxes];
+        std::printf("message-box: %s: %s\n", IconName(box.icon).c_str(), EscapeForReport(box.text).c_str());
+    }
+    std::fflush(stdout);
+}

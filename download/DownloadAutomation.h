@@ -1,0 +1,47 @@
+// Unattended runs of the Download dialog, for end-to-end tests and demonstrations of the real
+// program without a person: when CORVANE_DOWNLOAD_SCRIPT names a script file, its steps act as
+// the user (choose a file, pick a recent file, click, press Escape) and "report" prints what the
+// dialog shows on standard output. Without the variable nothing changes.
+//
+// Script lines (blank lines and lines starting with '#' are skipped):
+//   open <path>      "OS-File..." and the path chosen in the file dialog
+//   recent <index>   the arrow button and recent-file entry <index> (0-based) chosen
+//   click <id>       a click on the control
+//   escape           Escape in the dialog
+//   report           prints status, file information, command states, status-bar panes and
+//                    the message boxes shown since the last report
+// The dialog is closed (as Escape would) when the script ends with it still open.
+#pragma once
+
+#include <platform/ui/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ScriptedUser;
+
+inline constexpr char kDownloadScriptVariable[] = "CORVANE_DOWNLOAD_SCRIPT";
+
+class DownloadAutomation {
+public:
+    // Installs the scripted user when the variable names a readable script; it answers the
+    // main dialog's modal run, so construct this before the dialog is run.
+    DownloadAutomation();
+    ~DownloadAutomation();
+    DownloadAutomation(const DownloadAutomation&) = delete;
+    DownloadAutomation& operator=(const DownloadAutomation&) = delete;
+
+    bool IsActive() const { return m_user != nullptr; }
+
+private:
+    void Run(HWND dialog);
+    void Report(HWND dialog);
+
+    std::vector<std::string> m_steps;
+    std::unique_ptr<ScriptedUser> m_user;
+    std::size_t m_reportedBoxes = 0;
+};
+
+// A text on one line: CR, LF and backslash written as \r, \n and \\.
+std::string EscapeForReport(const std::string& text);

@@ -1,0 +1,66 @@
+// The Download dialog's decisions as plain functions of their inputs, so that they are tested
+// without a window: the language and FlashNotice command line from the program's command
+// line, the target type and the text shown for a file's information, which commands are
+// enabled, where the memory-card file goes and which recent files the arrow menu offers.
+#pragma once
+
+#include "DownloadTargetType.h"
+#include "FileInfoBlock.h"
+
+#include <platform/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The whole command line, compared case-sensitively: "GERMAN" 7, "FRENCH" 12, else 9.
+LCID DownloadThreadLocale(std::string_view commandLine);
+// "FlashNotice.exe GERMAN" for exactly "GERMAN", else "FlashNotice.exe" (also for "FRENCH":
+// the notice has no French texts).
+std::string FlashNoticeCommandLine(std::string_view commandLine);
+
+// The first of "ZT-PLC", "CPU383", "LM5R-341", "LM5R-342" found anywhere in the text, in
+// that order; None when none is.
+OsTargetType TargetTypeFromText(std::string_view text);
+
+// A string-table text of the thread's language.
+using DownloadTextLookup = std::function<std::string(UINT id)>;
+
+// What the dialog shows and decides for a loaded file's information.
+struct FileInfoDisplay {
+    std::string text; // control 1023
+    OsTargetType targetType = OsTargetType::None;
+    bool singlePart = false;
+};
+FileInfoDisplay DescribeFileInfo(const FileInfo& info, const DownloadTextLookup& text);
+
+// Flags the enabling rules read.
+struct CommandInputs {
+    bool transferRunning = false;
+    bool busy = false;
+    bool fileLoaded = false;
+    bool singlePart = false;
+    OsTargetType targetType = OsTargetType::None;
+};
+struct CommandStates {
+    bool exit = false;
+    bool osFile = false; // "OS-File..." and the arrow button
+    bool toDevice = false;
+    bool toCard = false;
+};
+CommandStates EnabledCommands(const CommandInputs& in);
+
+// The memory-card file beside the OS file: "lm5r_341.osx", "lm5r_342.osx" or "rqcpu601.osx"
+// in the OS file's folder (split at the last "/" or "\"). The folder keeps its letter case:
+// on this platform file names are case-sensitive, so a lower-cased folder would be another one.
+std::string CardFilePathFor(const std::string& osFilePath, OsTargetType type);
+
+// One entry of the arrow button's menu.
+struct RecentMenuEntry {
+    UINT command = 0; // ID_RECENT_FILE_FIRST + index in the recent-file list
+    std::string text;
+};
+// Entries for the display names of the list in order: empty names and a name equal to the
+// previous one are left out.
+std::vector<RecentMenuEntry> RecentMenuEntries(const std::vector<std::string>& displayNames);

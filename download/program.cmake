@@ -1,0 +1,57 @@
+# The Download program: its decisions in `download_rules` (no windows), its dialog, resources
+# and application object in `download_app`, which the program and its tests link alike, and
+# the program itself.
+set(_dl ${CMAKE_CURRENT_LIST_DIR})
+
+if(TARGET download_osfile)
+  corvane_library(download_rules
+    SOURCES ${_dl}/DownloadRules.cpp ${_dl}/DownloadStrings.cpp
+    DEPS download_osfile platform_base)
+  target_include_directories(download_rules PUBLIC ${_dl})
+
+  corvane_test(download_rules_unit_tests
+    SOURCES ${_dl}/tests/program/DownloadRulesTest.cpp ${_dl}/tests/program/DownloadStringsTest.cpp
+    LIBS download_rules
+    LABELS unit)
+endif()
+
+if(TARGET download_rules AND TARGET download_progress AND TARGET platform_framework AND TARGET platform_process)
+  find_package(Qt6 REQUIRED COMPONENTS Gui)
+  corvane_library(download_app
+    SOURCES
+      ${_dl}/DownloadApp.cpp ${_dl}/DownloadDlg.cpp ${_dl}/DownloadArrowButton.cpp ${_dl}/DownloadBackends.cpp
+      ${_dl}/DownloadFlashNotice.cpp ${_dl}/DownloadResources.cpp ${_dl}/DownloadAutomation.cpp
+    DEPS download_rules download_progress platform_framework platform_ui platform_process platform_base)
+  corvane_embed_files(download_app FILES
+    ${_dl}/res/program_icon.svg ${_dl}/res/pending.svg ${_dl}/res/done.svg ${_dl}/res/failed.svg
+    ${_dl}/res/flashing.svg)
+
+  add_executable(Download ${_dl}/main.cpp)
+  target_compile_options(Download PRIVATE ${CORVANE_WARNINGS})
+  target_link_libraries(Download PRIVATE download_app)
+
+  # In-process: the dialog through the scripted user, with recording stand-ins for the session
+  # and the transfer.
+  corvane_test(download_app_gui_tests
+    SOURCES
+      ${_dl}/tests/program/DownloadDlgDriver.cpp ${_dl}/tests/program/DownloadFixtures.cpp
+      ${_dl}/tests/program/DownloadDlgStartTest.cpp
+      ${_dl}/tests/program/DownloadDlgFileTest.cpp ${_dl}/tests/program/DownloadDlgTransferTest.cpp
+    LIBS download_app Qt6::Gui
+    LABELS gui)
+  target_compile_definitions(download_app_gui_tests PRIVATE
+    DOWNLOAD_PICTURE_DIR="${CMAKE_CURRENT_BINARY_DIR}/download-pictures")
+
+  # The real program as a process: scripted runs offscreen, the render command, FlashNotice.
+  corvane_test(download_app_e2e_tests
+    SOURCES ${_dl}/tests/program/DownloadProcessTest.cpp ${_dl}/tests/program/DownloadFixtures.cpp
+    LIBS download_app platform_process Qt6::Gui
+    LABELS e2e
+    TIMEOUT 240)
+  target_compile_definitions(download_app_e2e_tests PRIVATE
+    DOWNLOAD_PICTURE_DIR="${CMAKE_CURRENT_BINARY_DIR}/download-pictures")
+  add_dependencies(download_app_e2e_tests Download)
+  if(TARGET FlashNotice)
+    add_dependencies(download_app_e2e_tests FlashNotice)
+  endif()
+endif()
