@@ -1,0 +1,495 @@
+// The RQ601Lumen page procedure on real dialogs, driven as a user would: what it shows of the
+// host's table, the interrupt-source choices written at once, leaving with bad values, apply,
+// an older project, a target XML file that cannot be used, and the Visualisation group's rows.
+#include <rq601/controller_page.h>
+#include <rq601/lumen_page.h>
+#include <rq601/visualisation_group.h>
+
+#include <platform/base.h>
+#include <platform/modules.h>
+#include <platform/ui.h>
+#include <platform/ui/testing.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const bool registered = [] {
+    RegisterLumenPageResources(CORVANE_THIS_MODULE(), Lumen128Variant);
+    return true;
+}();
+
+HINSTANCE TestModule()
+{
+    return CORVANE_THIS_MODULE();
+}
+
+VisualisationGroup visualisation;
+ControllerPage lumenPage(LumenPageLayout(Lumen128Variant), &visualisation, TestModule);
+
+INT_PTR PageProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return lumenPage.Handle(window, message, wParam, lParam);
+}
+
+std::string Fixture(const std::string& name)
+{
+    return std::string(RQ601_FIXTURES) + "/" + name;
+}
+
+// A host's table: `count` entries; buffers past the count exist, so that a page writing there
+// would show.
+class HostTable {
+public:
+    HostTable(const std::vector<std::string>& values, DWORD count)
+        : m_buffers(15)
+        , m_entries(15)
+    {
+        for (std::size_t i = 0; i < m_buffers.size(); ++i) {
+            const std::string value = i < values.size() ? values[i] : "untouched";
+            std::snprintf(m_buffers[i].data(), m_buffers[i].size(), "%s", value.c_str());
+            m_entries[i].value = m_buffers[i].data();
+        }
+        record.parameterCount = count;
+        record.parameters = m_entries.data();
+    }
+    std::string operator[](std::size_t index) const { return m_buffers[index].data(); }
+
+    TargetPageHostData record;
+
+private:
+    std::vector<std::array<char, 255>> m_buffers;
+    std::vector<TargetParameter> m_entries;
+};
+
+const std::vector<std::string> CurrentProject
+    = { "WARMSTART", "100", "19200", "C:\\Fonts\\Big.xft", "Default", "Default", "Default",
+          "C:\\Texts\\Panel.xtd", "66537", "0", "", "524288", "1", "250KBaud", "12" };
+
+std::string Text(HWND page, int id)
+{
+    char text[300] = {};
+    GetDlgItemTextA(page, id, text, static_cast<int>(sizeof text));
+    return text;
+}
+
+std::vector<std::string> ListTexts(HWND page, int id)
+{
+    std::vector<std::string> texts;
+    const int count = static_cast<int>(SendDlgItemMessageA(page, id, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[300] = {};
+        SendDlgItemMessageA(page, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+int Selection(HWND page, int id)
+{
+    return static_cast<int>(SendDlgItemMessageA(page, id, CB_GETCURSEL, 0, 0));
+}
+
+bool Enabled(HWND page, int id)
+{
+    return IsWindowEnabled(GetDlgItem(page, id)) != FALSE;
+}
+
+std::string RowText(HWND page, int row)
+{
+    char text[300] = {};
+    LVITEMA item;
+    item.pszText = text;
+    item.cchTextMax = static_cast<int>(sizeof text);
+    SendDlgItemMessageA(
+        page, FontList, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+const DialogTemplate sheetStandIn{ WS_POPUP | WS_CAPTION, 0, 0, 0, 410, 290, "Target Settings",
+    "MS Sans Serif", 8, {} };
+
+INT_PTR QuietProcedure(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+class LumenPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureUiThread();
+        locale = GetThreadLocale();
+        lumenPage.UseEventFile(Fixture("RQ-CPU601_128K_LUMEN.XML"));
+    }
+    void TearDown() override
+    {
+        Close();
+        lumenPage.UseEventFile({});
+        SetThreadLocale(locale);
+    }
+
+    HWND Open(HostTable& table, WORD language = 9)
+    {
+        SetThreadLocale(MAKELANGID(language, 1));
+        sheet = CreateDialogIndirectParamA(CORVANE_THIS_MODULE(), &sheetStandIn, nullptr, QuietProcedure, 0);
+        description.lParam = reinterpret_cast<LPARAM>(&table.record);
+        page = CreateDialogIndirectParamA(CORVANE_THIS_MODULE(),
+            &LumenPageTemplate(Lumen128Variant, MAKELANGID(language, 1)), sheet, PageProcedure,
+            reinterpret_cast<LPARAM>(&description));
+        ShowWindow(sheet, SW_SHOW);
+        ProcessPendingEvents();
+        return page;
+    }
+    void Close()
+    {
+        if (sheet != nullptr)
+            DestroyWindow(sheet);
+        sheet = page = nullptr;
+        ProcessPendingEvents();
+    }
+    // The sheet's PSN_KILLACTIVE or PSN_APPLY; the page's DWL_MSGRESULT.
+    LONG_PTR Notify(UINT code)
+    {
+        SetWindowLongPtrA(page, DWL_MSGRESULT, 0);
+        NMHDR header;
+        header.hwndFrom = sheet;
+        header.idFrom = 0;
+        header.code = code;
+        SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+        return GetWindowLongPtrA(page, DWL_MSGRESULT);
+    }
+
+    ScriptedUser user;
+    PROPSHEETPAGEA description;
+    HWND sheet = nullptr;
+    HWND page = nullptr;
+    LCID locale = 0;
+};
+
+TEST_F(LumenPage, ShowsTheProjectsSettingsAndRewritesUnsetInputs)
+{
+    HostTable table(CurrentProject, 15);
+    Open(table);
+    EXPECT_TRUE(user.messageBoxes.empty());
+    EXPECT_EQ(ListTexts(page, 1000), (std::vector<std::string>{ "4800", "9600", "19200", "38400", "57600" }));
+    EXPECT_EQ(ListTexts(page, 1001), (std::vector<std::string>{ "HALT", "WARMSTART", "COLDSTART" }));
+    EXPECT_EQ(Text(page, 1000), "19200");
+    EXPECT_EQ(Text(page, 1001), "WARMSTART");
+    EXPECT_EQ(Text(page, 1002), "100");
+    EXPECT_EQ(Text(page, 1032), "250KBaud");
+    EXPECT_EQ(Text(page, 1033), "12");
+    const std::vector<std::string> events
+        = { "none", "Timer tick", "Counter overflow", "Panel key", "Übertemperatur" };
+    for (int list : LumenInterruptLists)
+        EXPECT_EQ(ListTexts(page, list), events) << list;
+    EXPECT_EQ(Selection(page, 1022), 2) << "66537 is event 1001 on I0.0";
+    EXPECT_EQ(Selection(page, 1023), 0);
+    EXPECT_EQ(Selection(page, 1024), 0);
+    EXPECT_EQ(Selection(page, 1025), 0);
+    EXPECT_EQ(table[9], "131072") << "0 becomes the input's bit at once";
+    EXPECT_EQ(table[10], "262144") << "an empty text too";
+    EXPECT_EQ(table[11], "524288");
+    EXPECT_EQ(table[8], "66537");
+    EXPECT_EQ(lumenPage.Interrupts().Mask(), 1);
+    for (int id : { 1000, 1001, 1002, 1022, 1032, 1033, 1003, 1004, 1015, 1021, 1012 })
+        EXPECT_TRUE(Enabled(page, id)) << id;
+    EXPECT_FALSE(Enabled(page, ChangeFontButton));
+    EXPECT_FALSE(Enabled(page, DeleteFontButton));
+    EXPECT_EQ(Text(page, TextDatabaseField), "C:\\Texts\\Panel.xtd");
+    EXPECT_EQ(RowText(page, 0), "Default");
+    EXPECT_EQ(RowText(page, 1), "C:\\Fonts\\Big.xft");
+    EXPECT_EQ(RowText(page, 4), "Default");
+}
+
+TEST_F(LumenPage, ChoosingEventsWritesAtOnceAndWarnsOfAnEventUsedTwice)
+{
+    HostTable table(CurrentProject, 15);
+    Open(table);
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1024), 4));
+    EXPECT_EQ(table[10], "263147");
+    EXPECT_EQ(table[12], "5");
+    EXPECT_TRUE(user.messageBoxes.empty());
+
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1025), 2)); // the event of I0.0
+    ASSERT_EQ(user.messageBoxes.size(), 1u);
+    EXPECT_EQ(user.messageBoxes[0].text, "Some sources of interrupt are several times occupied!");
+    EXPECT_EQ(user.messageBoxes[0].caption, "CORVANE");
+    EXPECT_EQ(user.messageBoxes[0].icon, static_cast<UINT>(MB_ICONHAND));
+    EXPECT_EQ(GetFocus(), GetDlgItem(page, 1025));
+    EXPECT_EQ(table[11], "525289") << "the clashing choice stays written";
+    EXPECT_EQ(table[12], "13");
+
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1025), 0));
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1022), 0));
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1023), 0));
+    EXPECT_EQ(user.messageBoxes.size(), 1u) << "\"none\" twice is no conflict";
+    EXPECT_EQ(table[8], "65536");
+    EXPECT_EQ(table[11], "524288");
+    EXPECT_EQ(table[12], "4");
+    EXPECT_EQ(Notify(PSN_KILLACTIVE), 0) << "a conflict does not keep the page";
+}
+
+TEST_F(LumenPage, LeavingRefusesTheFirstBadFieldInTheUsersLanguage)
+{
+    struct Row {
+        WORD language;
+        const char* cycleTime;
+        const char* nodeId;
+        const char* message; // nullptr: the page may be left
+        int field;
+    };
+    const Row rows[] = {
+        { 9, "20", "1", nullptr, 0 },
+        { 9, "1000", "127", nullptr, 0 },
+        { 9, "19", "1", "Permissible values for the cycle time in milliseconds are 20...1000!", 1002 },
+        { 9, "1001", "0", "Permissible values for the cycle time in milliseconds are 20...1000!", 1002 },
+        { 9, "", "5", "Permissible values for the cycle time in milliseconds are 20...1000!", 1002 },
+        { 9, "500", "0", "Permissible values for the node-ID are 1...127!", 1033 },
+        { 9, "500", "128", "Permissible values for the node-ID are 1...127!", 1033 },
+        { 7, "19", "1", "Die Zykluszeit muss im Bereich von 20...1000 Millisekunden liegen!", 1002 },
+        { 7, "20", "128", "Die Knotennummer muss im Bereich von 1...127 liegen!", 1033 },
+        { 12, "10", "1", "Valeurs admises pour le temps de cycle en millisecondes: 20 à 1000!", 1002 },
+        { 12, "20", "200", "Permissible values for the node-ID are 1...127!", 1033 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message()
+            << "language " << row.language << ", " << row.cycleTime << " ms, node " << row.nodeId);
+        HostTable table(CurrentProject, 15);
+        Open(table, row.language);
+        user.messageBoxes.clear();
+        ASSERT_TRUE(UserType(GetDlgItem(page, 1002), row.cycleTime));
+        ASSERT_TRUE(UserType(GetDlgItem(page, 1033), row.nodeId));
+        const LONG_PTR result = Notify(PSN_KILLACTIVE);
+        if (row.message == nullptr) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(user.messageBoxes.empty());
+        } else {
+            EXPECT_EQ(result, 2);
+            ASSERT_EQ(user.messageBoxes.size(), 1u);
+            EXPECT_EQ(user.messageBoxes[0].text, row.message);
+            EXPECT_EQ(user.messageBoxes[0].caption, "CORVANE");
+            EXPECT_EQ(user.messageBoxes[0].icon, static_cast<UINT>(MB_ICONWARNING));
+            EXPECT_EQ(GetFocus(), GetDlgItem(page, row.field));
+            DWORD start = 99;
+            DWORD end = 0;
+            SendDlgItemMessageA(
+                page, row.field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            EXPECT_EQ(start, 0u);
+            EXPECT_EQ(end, static_cast<DWORD>(Text(page, row.field).size()));
+        }
+        Close();
+    }
+}
+
+TEST_F(LumenPage, ApplyWritesTheEditedSettingsAndNothingElse)
+{
+    HostTable table(CurrentProject, 15);
+    Open(table);
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1000), 4));
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1001), 0));
+    ASSERT_TRUE(UserType(GetDlgItem(page, 1002), "250"));
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1032), 5));
+    ASSERT_TRUE(UserType(GetDlgItem(page, 1033), "99"));
+    EXPECT_EQ(table[0], "WARMSTART") << "nothing before apply";
+    EXPECT_EQ(Notify(PSN_KILLACTIVE), 0);
+    EXPECT_EQ(Notify(PSN_APPLY), PSNRET_NOERROR);
+    EXPECT_EQ(table[0], "HALT");
+    EXPECT_EQ(table[1], "250");
+    EXPECT_EQ(table[2], "57600");
+    EXPECT_EQ(table[13], "1000KBaud");
+    EXPECT_EQ(table[14], "99");
+    EXPECT_EQ(table[3], "C:\\Fonts\\Big.xft");
+    EXPECT_EQ(table[7], "C:\\Texts\\Panel.xtd");
+    EXPECT_EQ(table[8], "66537");
+    EXPECT_EQ(table[12], "1");
+}
+
+TEST_F(LumenPage, AStoredTextThatBeginsNoEntryLeavesTheListEmptyAndApplyWritesEmpty)
+{
+    std::vector<std::string> values = CurrentProject;
+    values[2] = "115200";
+    values[13] = "";
+    values[0] = "warm"; // begins an entry, in any case
+    HostTable table(values, 15);
+    Open(table);
+    EXPECT_EQ(Selection(page, 1000), -1);
+    EXPECT_EQ(Text(page, 1001), "WARMSTART");
+    Notify(PSN_APPLY);
+    EXPECT_EQ(table[2], "");
+    EXPECT_EQ(table[0], "WARMSTART");
+}
+
+TEST_F(LumenPage, AnOlderProjectIsShownLockedAndOnlyItsFirstEntriesAreWritten)
+{
+    struct Row {
+        WORD language;
+        const char* message;
+    };
+    const Row rows[] = {
+        { 9,
+            "The project was created with Corvane V.2.2!\n\rPlease select "
+            "\"Extras->Standardconfiguration\"\r\nto "
+            "create a new configuration!" },
+        { 7,
+            "Das Projekt wurde mit Corvane V.2.2 erstellt!\n\rBitte erstellen Sie die "
+            "Steuerungskonfiguration\r\nmit \"Extras->Standardkonfiguration\" neu!" },
+    };
+    for (const Row& row : rows) {
+        for (DWORD count : { 8u, 9u, 14u }) {
+            SCOPED_TRACE(testing::Message() << "language " << row.language << ", " << count << " entries");
+            HostTable table(
+                { "COLDSTART", "200", "9600", "Default", "Default", "Default", "Default", "None" }, count);
+            Open(table, row.language);
+            ASSERT_EQ(user.messageBoxes.size(), 1u);
+            EXPECT_EQ(user.messageBoxes[0].text, row.message);
+            EXPECT_EQ(user.messageBoxes[0].caption, "Corvane");
+            EXPECT_EQ(user.messageBoxes[0].icon, static_cast<UINT>(MB_ICONWARNING));
+            user.messageBoxes.clear();
+            for (int id : { 1000, 1001, 1002, 1022, 1023, 1024, 1025, 1004, 1007, 1008, 1009, 1014, 1012,
+                     1021, 1003, 1015, 1032, 1033 })
+                EXPECT_FALSE(Enabled(page, id)) << id;
+            EXPECT_EQ(Text(page, 1001), "COLDSTART");
+            EXPECT_EQ(Text(page, 1002), "200");
+            EXPECT_EQ(Text(page, 1032), "125KBaud");
+            EXPECT_EQ(Text(page, 1033), "127");
+            EXPECT_EQ(Notify(PSN_KILLACTIVE), 0);
+            Notify(PSN_APPLY);
+            EXPECT_EQ(table[0], "COLDSTART");
+            EXPECT_EQ(table[2], "9600");
+            for (std::size_t entry = 8; entry < 15; ++entry)
+                EXPECT_EQ(table[entry], "untouched") << entry;
+            Close();
+        }
+    }
+}
+
+TEST_F(LumenPage, AnUnusableEventFileLocksThePageWithoutHoldingTheUserOrWritingEmptyValues)
+{
+    struct Row {
+        const char* file;
+        const char* message;
+    };
+    const Row rows[] = {
+        { "missing.xml", "Error: Loading XML -File!" },
+        { "empty-document.xml", "Error: Empty XML-Document!" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        lumenPage.UseEventFile(Fixture(row.file));
+        HostTable table(CurrentProject, 15);
+        Open(table);
+        ASSERT_EQ(user.messageBoxes.size(), 1u);
+        EXPECT_EQ(user.messageBoxes[0].text, row.message);
+        EXPECT_EQ(user.messageBoxes[0].caption, "Corvane");
+        EXPECT_EQ(user.messageBoxes[0].icon, static_cast<UINT>(MB_ICONWARNING));
+        user.messageBoxes.clear();
+        EXPECT_TRUE(ListTexts(page, 1000).empty());
+        EXPECT_TRUE(ListTexts(page, 1022).empty());
+        EXPECT_EQ(Text(page, 1002), "");
+        EXPECT_EQ(Text(page, 1033), "127");
+        for (int id : { 1000, 1002, 1022, 1004, 1003, 1007, 1015, 1032, 1033 })
+            EXPECT_FALSE(Enabled(page, id)) << id;
+        EXPECT_EQ(Notify(PSN_KILLACTIVE), 0);
+        EXPECT_TRUE(user.messageBoxes.empty());
+        Notify(PSN_APPLY);
+        for (std::size_t entry = 0; entry < 15; ++entry)
+            EXPECT_EQ(table[entry], CurrentProject[entry]) << entry;
+        Close();
+    }
+}
+
+TEST_F(LumenPage, AGappedEventFileShowsStoredEventsUnderTheirOwnNames)
+{
+    lumenPage.UseEventFile(Fixture("gapped-events.xml"));
+    std::vector<std::string> values = CurrentProject;
+    values[8] = std::to_string(65536 + 1010);
+    values[9] = std::to_string(131072 + 1001);
+    HostTable table(values, 15);
+    Open(table);
+    EXPECT_EQ(Text(page, 1022), "Tenth");
+    EXPECT_EQ(Text(page, 1023), "none");
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1024), 2));
+    EXPECT_EQ(table[10], std::to_string(262144 + 1010));
+}
+
+TEST_F(LumenPage, FontRowsAndTheTextDatabaseAreRemovedAtOnce)
+{
+    HostTable table(CurrentProject, 15);
+    Open(table);
+    HWND list = GetDlgItem(page, FontList);
+    ASSERT_TRUE(UserClickListViewRow(list, 1));
+    EXPECT_TRUE(Enabled(page, ChangeFontButton));
+    EXPECT_TRUE(Enabled(page, DeleteFontButton));
+    ASSERT_TRUE(UserClickListViewRow(list, 2));
+    EXPECT_TRUE(Enabled(page, ChangeFontButton));
+    EXPECT_FALSE(Enabled(page, DeleteFontButton)) << "row 2 holds no file";
+    ASSERT_TRUE(UserClickListViewRow(list, 0));
+    EXPECT_FALSE(Enabled(page, ChangeFontButton)) << "the built-in font cannot be changed";
+    EXPECT_FALSE(Enabled(page, DeleteFontButton));
+
+    ASSERT_TRUE(UserClickListViewRow(list, 1));
+    ASSERT_TRUE(UserClick(GetDlgItem(page, DeleteFontButton)));
+    EXPECT_EQ(table[3], "Default");
+    EXPECT_EQ(RowText(page, 1), "Default");
+    EXPECT_FALSE(Enabled(page, DeleteFontButton));
+    EXPECT_TRUE(Enabled(page, DownloadFilesButton)) << "the text database is still there";
+
+    ASSERT_TRUE(UserClick(GetDlgItem(page, RemoveTextDatabaseButton)));
+    EXPECT_EQ(table[7], "None");
+    EXPECT_EQ(Text(page, TextDatabaseField), "None");
+    EXPECT_FALSE(Enabled(page, RemoveTextDatabaseButton));
+    EXPECT_FALSE(Enabled(page, DownloadFilesButton)) << "nothing left to download";
+
+    ASSERT_TRUE(UserClick(GetDlgItem(page, ChangeFontButton)));
+    ASSERT_TRUE(UserClick(GetDlgItem(page, ChooseTextDatabaseButton)));
+    EXPECT_TRUE(user.messageBoxes.empty());
+    EXPECT_TRUE(user.fileRequests.empty()) << "choosing files is not offered yet";
+    EXPECT_EQ(table[4], "Default");
+}
+
+TEST_F(LumenPage, TheLightningIsDrawnInTheFramesLeftOfTheInputs)
+{
+    HostTable table(CurrentProject, 15);
+    Open(table);
+    for (int frame : LumenLightningFrames) {
+        RECT frameRect{};
+        RECT pageRect{};
+        GetWindowRect(GetDlgItem(page, frame), &frameRect);
+        GetWindowRect(page, &pageRect);
+        // The bolt's middle, 16 pixels into the 32-pixel icon.
+        const COLORREF pixel
+            = WindowPixel(page, frameRect.left - pageRect.left + 16, frameRect.top - pageRect.top + 16);
+        SCOPED_TRACE(frame);
+        EXPECT_GT(GetRValue(pixel), 180);
+        EXPECT_LT(GetGValue(pixel), 80);
+    }
+}
+
+TEST(LumenTemplates, VariantsDifferOnlyInTheirInterruptGroupTextsAndTheFrenchHeight)
+{
+    auto groupText = [](const LumenVariant& variant, LANGID language) {
+        for (const DialogItemTemplate& item : LumenPageTemplate(variant, language).items)
+            if (std::string(item.text).rfind("Interrupt", 0) == 0
+                || std::string(item.text).rfind("Sources", 0) == 0)
+                return std::string(item.text);
+        return std::string();
+    };
+    EXPECT_EQ(groupText(Lumen128Variant, 0x0407), "Interruptquellen  Erfordert Betriebssystem >= V2.00 !");
+    EXPECT_EQ(groupText(Lumen64Variant, 0x0407), "Interruptquellen  Erfordert Betriebssystem >= V2.00!");
+    EXPECT_EQ(groupText(Lumen128Variant, 0x040C), "Sources d'interruption  Requires OS-Version >= V2.00! ");
+    EXPECT_EQ(groupText(Lumen64Variant, 0x040C), "Sources d'interruption  Requires OS-Version >= V2.00!");
+    EXPECT_EQ(groupText(Lumen64Variant, 0x0409), "Interrupt Sources Requires Operation-System >= V2.00!");
+    EXPECT_EQ(LumenPageTemplate(Lumen64Variant, 0x040C).cy, 279);
+    EXPECT_EQ(LumenPageTemplate(Lumen128Variant, 0x040C).cy, 281);
+    EXPECT_EQ(LumenPageTemplate(Lumen64Variant, 0x0409).cx, 400);
+    EXPECT_EQ(LumenPageTemplate(Lumen64Variant, 0x0407).items.size(),
+        LumenPageTemplate(Lumen64Variant, 0x0409).items.size());
+}
+
+} // namespace
