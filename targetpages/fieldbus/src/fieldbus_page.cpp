@@ -1,0 +1,125 @@
+#include <fieldbus/fieldbus_page.h>
+#include <fieldbus/station_address.h>
+
+#include <targetpages/host_record.h>
+#include <targetpages/page_fields.h>
+#include <targetpages/page_picture.h>
+
+#include <platform/modules.h>
+#include <platform/ui.h>
+
+#include <array>
+
+namespace {
+
+// The label is loaded with at most 49 characters.
+constexpr int LabelBufferChars = 50;
+
+// Module state from WM_INITDIALOG to WM_DESTROY.
+const FieldbusModule* recognised = nullptr;
+std::array<HBITMAP, 3> pictures{};
+
+TargetPageHostData* HostOf(HWND page)
+{
+    return reinterpret_cast<TargetPageHostData*>(GetWindowLongPtrA(page, DWL_USER));
+}
+
+HBITMAP PictureOf(const FieldbusModule& module)
+{
+    const auto index = static_cast<std::size_t>(module.type) - 1;
+    return index < pictures.size() ? pictures[index] : nullptr;
+}
+
+void Initialise(HWND page, const PROPSHEETPAGEA* description)
+{
+    auto* host = reinterpret_cast<TargetPageHostData*>(description->lParam);
+    HINSTANCE module = CORVANE_THIS_MODULE();
+    recognised = FieldbusModuleOfTarget(host);
+    if (recognised != nullptr) {
+        char label[LabelBufferChars] = {};
+        if (LoadStringA(module, recognised->labelStringId, label, static_cast<int>(sizeof label)) > 0)
+            SetDlgItemTextA(page, FieldbusAddressLabel, label);
+    }
+    SetWindowLongPtrA(page, DWL_USER, reinterpret_cast<LONG_PTR>(host));
+    for (const FieldbusModule& known : FieldbusModules()) {
+        const auto index = static_cast<std::size_t>(known.type) - 1;
+        if (index < pictures.size())
+            pictures[index] = LoadBitmapA(module, MAKEINTRESOURCEA(known.bitmapId));
+    }
+    ShowParameterInControl(host, StationAddressEntry, page, FieldbusAddressEdit);
+    // A table without entry 0 has nowhere to keep the address: typing one would be lost.
+    if (!HasParameter(host, StationAddressEntry))
+        EnableWindow(GetDlgItem(page, FieldbusAddressEdit), FALSE);
+}
+
+StationAddressField ReadAddressField(HWND page)
+{
+    StationAddressField field;
+    BOOL translated = FALSE;
+    field.number = static_cast<LONG>(GetDlgItemInt(page, FieldbusAddressEdit, &translated, TRUE));
+    field.isNumber = translated != FALSE;
+    field.empty = GetWindowTextLengthA(GetDlgItem(page, FieldbusAddressEdit)) == 0;
+    return field;
+}
+
+INT_PTR LeavePage(HWND page)
+{
+    if (recognised != nullptr && HasParameter(HostOf(page), StationAddressEntry)
+        && !StationAddressFieldAllowed(*recognised, ReadAddressField(page)))
+        return RefuseLeavingPage(
+            page, FieldbusAddressEdit, PageTextNow(recognised->rangeMessage), FieldbusRangeCaption);
+    return AllowLeavingPage(page);
+}
+
+INT_PTR Apply(HWND page)
+{
+    WriteParameterFromControl(HostOf(page), StationAddressEntry, page, FieldbusAddressEdit);
+    SetWindowLongPtrA(page, DWL_MSGRESULT, PSNRET_NOERROR);
+    return TRUE;
+}
+
+void ForgetPictures()
+{
+    for (HBITMAP& picture : pictures) {
+        if (picture != nullptr)
+            DeleteObject(picture);
+        picture = nullptr;
+    }
+    recognised = nullptr;
+}
+
+} // namespace
+
+INT_PTR FieldbusPageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        Initialise(page, reinterpret_cast<const PROPSHEETPAGEA*>(lParam));
+        return TRUE;
+    case WM_ERASEBKGND:
+        if (recognised != nullptr)
+            DrawBitmapAtFrame(
+                page, reinterpret_cast<HDC>(wParam), FieldbusPictureFrame, PictureOf(*recognised));
+        return TRUE;
+    case WM_NOTIFY:
+        switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
+        case PSN_KILLACTIVE:
+            return LeavePage(page);
+        case PSN_APPLY:
+            return Apply(page);
+        default:
+            return FALSE;
+        }
+    case WM_DESTROY:
+        ForgetPictures();
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+TargetPageDescription FieldbusPageDescription()
+{
+    return { "LM5EXT.dll", FieldbusPageDialogId,
+        { "Weitere Parameter", "Autres paramètres", "Other Parameters" }, FieldbusPageProcedure };
+}
