@@ -18,6 +18,8 @@ constexpr CommandName kCommands[] = {
     {"image-to-card", CliCommand::ImageToCard, 1},
     {"compress", CliCommand::Compress, 1},
     {"inspect", CliCommand::Inspect, 1},
+    {"os-to-device", CliCommand::OsToDevice, 1},
+    {"os-to-card", CliCommand::OsToCard, 1},
 };
 
 bool IsHex(const std::string& text)
@@ -56,17 +58,24 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& argume
         if (argument == "-h" || argument == "--help") {
             options.command = CliCommand::Help;
             return options;
-        } else if (argument == "--language") {
+        } else if (argument == "--language" || argument == "--lang") {
             if (!value(text))
                 return std::nullopt;
             if (EqualsNoCase(text, "german"))
                 options.language = LANG_GERMAN;
             else if (EqualsNoCase(text, "english"))
                 options.language = LANG_ENGLISH;
+            else if (EqualsNoCase(text, "french"))
+                options.language = LANG_FRENCH;
             else {
-                error = "unknown language \"" + text + "\" (english or german)";
+                error = "unknown language \"" + text + "\" (english, german or french)";
                 return std::nullopt;
             }
+        } else if (argument == "--device") {
+            if (!value(options.device))
+                return std::nullopt;
+        } else if (argument == "--force") {
+            options.force = true;
         } else if (argument == "--host") {
             if (!value(options.host))
                 return std::nullopt;
@@ -133,6 +142,20 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& argume
         error = "image-to-plc needs --port COM1..COM4 or a device path";
         return std::nullopt;
     }
+    if (options.command == CliCommand::OsToDevice && options.port.empty() == options.gateway.empty()) {
+        error = "os-to-device needs either --port COM1..COM4|/dev/... (straight to the boot loader) or "
+                "--gateway HOST[:PORT] (controller session), not both";
+        return std::nullopt;
+    }
+    if (options.command == CliCommand::OsToCard && options.gateway.empty()) {
+        error = "os-to-card needs --gateway HOST[:PORT]";
+        return std::nullopt;
+    }
+    const bool osCommand = options.command == CliCommand::OsToDevice || options.command == CliCommand::OsToCard;
+    if (!options.device.empty() && (!osCommand || options.gateway.empty())) {
+        error = "--device chooses the gateway device of os-to-device and os-to-card; it needs --gateway HOST[:PORT]";
+        return std::nullopt;
+    }
     if (options.command == CliCommand::Compress && options.output.empty())
         options.output = CompressedImageName(options.operands[0]);
     return options;
@@ -145,9 +168,15 @@ std::string CompressedImageName(const std::string& rawPath)
     return path.string();
 }
 
+bool IsOsFilePath(const std::string& path)
+{
+    const std::string extension = std::filesystem::path(path).extension().string();
+    return EqualsNoCase(extension, ".hex") || EqualsNoCase(extension, ".h86");
+}
+
 const char* CliUsage()
 {
-    return "usage: corvane-flash [--language english|german] COMMAND ...\n"
+    return "usage: corvane-flash [--language english|german|french] COMMAND ...\n"
            "\n"
            "commands:\n"
            "  image-to-plc IMAGE --port COM1|/dev/... [--gateway HOST:PORT] [--connect-timeout SECONDS]\n"
@@ -160,6 +189,24 @@ const char* CliUsage()
            "      (default directory /disk_mmc/VARNHOLT/RQ-CPU702/)\n"
            "  compress RAW [-o OUT.nbk] [--jump-address HEX]\n"
            "      compress a raw image (.nb0) into a .nbk file (default: same name, .nbk)\n"
-           "  inspect FILE.nbk\n"
-           "      show the header of a .nbk file and check its stream\n";
+           "  os-to-device OSFILE --port COM1|/dev/... [--force]\n"
+           "      send an OS file (.hex, .h86) over RS-232 straight to a waiting boot loader\n"
+           "  os-to-device OSFILE --gateway HOST[:PORT] [--device NAME] [--force]\n"
+           "      log in through the gateway, stop the controller, read its device information,\n"
+           "      check the file against it, reset it and send the update command, then send the\n"
+           "      OS over the serial port that the gateway's device entry names\n"
+           "  os-to-card OSFILE --gateway HOST[:PORT] [--device NAME] [--force]\n"
+           "      write the memory-card form (.osx) of a single-part OS file and send it through\n"
+           "      the gateway onto the controller's memory card\n"
+           "      --device NAME: the gateway device to work on. A device the gateway is connected to\n"
+           "      is taken without asking when it fits (names a serial port; for LM5R-342\n"
+           "      memory-card files an address will do), and NAME must then be that device;\n"
+           "      otherwise NAME is chosen, or without --device the first device that fits\n"
+           "      --force: send a file although its check found bad lines or no end record\n"
+           "      Ctrl-C ends a session or transfer at its current step and closes the connection\n"
+           "  inspect FILE.nbk|OSFILE\n"
+           "      show the header of a .nbk file and check its stream, or show the information\n"
+           "      of an OS file (.hex, .h86) and check its records; exit 1 on findings\n"
+           "\n"
+           "French texts exist for the OS commands only; the image commands show English then.\n";
 }

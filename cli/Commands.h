@@ -8,3 +8,7 @@ int RunImageToPlc(const CliOptions& options, ProgressDisplay& display);
 int RunImageToCard(const CliOptions& options, ProgressDisplay& display);
 int RunCompress(const CliOptions& options, ProgressDisplay& display);
 int RunInspect(const CliOptions& options, ProgressDisplay& display);
+int RunOsToDevice(const CliOptions& options, ProgressDisplay& display);
+int RunOsToCard(const CliOptions& options, ProgressDisplay& display);
+// inspect of an OS file (IsOsFilePath).
+int RunOsInspect(const CliOptions& options, ProgressDisplay& display);

@@ -1,4 +1,4 @@
-// corvane-flash: unattended image loader work from a shell.
+// corvane-flash: unattended image loader and OS download work from a shell.
 #include "CliOptions.h"
 #include "Commands.h"
 
@@ -28,7 +28,11 @@ int main(int argc, char** argv)
     case CliCommand::Compress:
         return RunCompress(*options, display);
     case CliCommand::Inspect:
-        return RunInspect(*options, display);
+        return IsOsFilePath(options->operands[0]) ? RunOsInspect(*options, display) : RunInspect(*options, display);
+    case CliCommand::OsToDevice:
+        return RunOsToDevice(*options, display);
+    case CliCommand::OsToCard:
+        return RunOsToCard(*options, display);
     case CliCommand::Help:
         break;
     }

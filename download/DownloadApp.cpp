@@ -26,7 +26,7 @@ BOOL COsDownloadApp::InitInstance()
     COsDownloadDlg dialog(m_strCommandLine, m_pRecentFileList, m_backends);
     m_pMainWnd = &dialog;
     // An automation script, when one is named, acts as the user of this run.
-    DownloadAutomation automation;
+    DownloadAutomation automation(dialog);
     // Templates and string-table texts come in the thread's language from here on.
     SetThreadLocale(DownloadThreadLocale(m_strCommandLine));
     m_nDialogResult = dialog.DoModal();

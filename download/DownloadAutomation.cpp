@@ -1,9 +1,13 @@
 #include "DownloadAutomation.h"
 
+#include "DownloadDlg.h"
 #include "DownloadResourceIds.h"
 
+#include <gateway/parameter_dialog.h>
 #include <platform/ui.h>
 #include <platform/ui/testing.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,7 +67,8 @@ std::string EscapeForReport(const std::string& text)
     return out;
 }
 
-DownloadAutomation::DownloadAutomation()
+DownloadAutomation::DownloadAutomation(const COsDownloadDlg& dialog)
+    : m_dialog(dialog)
 {
     const char* script = std::getenv(kDownloadScriptVariable);
     if (script == nullptr || *script == '\0')
@@ -83,6 +88,31 @@ DownloadAutomation::DownloadAutomation()
     m_user = std::make_unique<ScriptedUser>();
     m_user->AnswerDialog(
         IDD_OSDOWNLOAD_DIALOG, DialogAnswer::RunAndAct([this](HWND window) { Run(window); }, IDCANCEL));
+    m_user->AnswerNamed(gateway::kParameterDialogModalName,
+        [this](const NamedModalRequest& request) { return AnswerGatewayDialog(request); });
+}
+
+INT_PTR DownloadAutomation::AnswerGatewayDialog(const NamedModalRequest& request)
+{
+    auto* record = static_cast<GParameterDialogRecord*>(request.data);
+    if (record == nullptr)
+        return IDCANCEL;
+    // What the dialog's device list would show: the gateway's table, or why it could not be read.
+    DeviceTable table;
+    std::string error;
+    const bool read = gateway::LoadDeviceTable(record->in, table, error);
+    std::string found = read ? std::to_string(table.GetCount()) + " devices" : "no device table: " + error;
+    const bool confirmed
+        = m_bChooseFirstDevice && read && gateway::AcceptParameterDialog(*record, record->in, table, 0);
+    m_gatewayDialogs.push_back(found + (confirmed ? ", OK" : ", Cancel"));
+    return confirmed ? IDOK : IDCANCEL;
+}
+
+void DownloadAutomation::WaitReady(HWND dialog)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (IsWindow(dialog) && !Enabled(dialog, IDC_TO_DEVICE) && std::chrono::steady_clock::now() < limit)
+        ProcessPendingEvents(20);
 }
 
 DownloadAutomation::~DownloadAutomation() = default;
@@ -107,6 +137,10 @@ void DownloadAutomation::Run(HWND dialog)
             UserClick(GetDlgItem(dialog, std::atoi(argument.c_str())));
         } else if (verb == "escape") {
             UserPressEscape(dialog);
+        } else if (verb == "gateway") {
+            m_bChooseFirstDevice = argument == "first";
+        } else if (verb == "wait-ready") {
+            WaitReady(dialog);
         } else if (verb == "report") {
             Report(dialog);
         } else {
@@ -122,6 +156,13 @@ void DownloadAutomation::Report(HWND dialog)
 {
     std::printf("status: %s\n", EscapeForReport(ControlText(dialog, IDC_STATUS_TEXT)).c_str());
     std::printf("file-info: %s\n", EscapeForReport(ControlText(dialog, IDC_FILE_INFO)).c_str());
+    std::printf("device-info: %s\n", EscapeForReport(ControlText(dialog, IDC_DEVICE_INFO)).c_str());
+    std::printf("icons: download=%u flash=%u\n", static_cast<unsigned>(m_dialog.DownloadIcon()),
+        static_cast<unsigned>(m_dialog.FlashIcon()));
+    int lower = 0;
+    int upper = 0;
+    m_dialog.ProgressBar().GetRange(lower, upper);
+    std::printf("progress: %d of %d..%d\n", m_dialog.ProgressBar().GetPos(), lower, upper);
     std::printf("enabled: exit=%d os-file=%d arrow=%d to-device=%d to-card=%d\n", Enabled(dialog, IDC_EXIT),
         Enabled(dialog, IDC_OS_FILE), Enabled(dialog, IDC_RECENT_ARROW), Enabled(dialog, IDC_TO_DEVICE),
         Enabled(dialog, IDC_TO_CARD));
@@ -135,5 +176,8 @@ void DownloadAutomation::Report(HWND dialog)
         const auto& box = m_user->messageBoxes[m_reportedBoxes];
         std::printf("message-box: %s: %s\n", IconName(box.icon).c_str(), EscapeForReport(box.text).c_str());
     }
+    for (const std::string& found : m_gatewayDialogs)
+        std::printf("gateway-dialog: %s\n", EscapeForReport(found).c_str());
+    m_gatewayDialogs.clear();
     std::fflush(stdout);
 }

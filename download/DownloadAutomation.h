@@ -8,8 +8,13 @@
 //   recent <index>   the arrow button and recent-file entry <index> (0-based) chosen
 //   click <id>       a click on the control
 //   escape           Escape in the dialog
-//   report           prints status, file information, command states, status-bar panes and
-//                    the message boxes shown since the last report
+//   gateway <choice> how the gateway's parameter dialog is answered from now on: "cancel"
+//                    (the default) or "first" (OK with the first device the gateway lists)
+//   wait-ready       lets the dialog work until "Transfer OS to Device" is enabled again (the
+//                    gateway steps and transfers are over), at most 120 s
+//   report           prints status, file information, device information, the two state
+//                    icons, the progress bar, command states, status-bar panes, and the message boxes and gateway
+//                    parameter dialogs shown since the last report
 // The dialog is closed (as Escape would) when the script ends with it still open.
 #pragma once
 
@@ -19,7 +24,9 @@
 #include <string>
 #include <vector>
 
+class COsDownloadDlg;
 class ScriptedUser;
+struct NamedModalRequest;
 
 inline constexpr char kDownloadScriptVariable[] = "CORVANE_DOWNLOAD_SCRIPT";
 
@@ -27,7 +34,7 @@ class DownloadAutomation {
 public:
     // Installs the scripted user when the variable names a readable script; it answers the
     // main dialog's modal run, so construct this before the dialog is run.
-    DownloadAutomation();
+    explicit DownloadAutomation(const COsDownloadDlg& dialog);
     ~DownloadAutomation();
     DownloadAutomation(const DownloadAutomation&) = delete;
     DownloadAutomation& operator=(const DownloadAutomation&) = delete;
@@ -37,10 +44,16 @@ public:
 private:
     void Run(HWND dialog);
     void Report(HWND dialog);
+    void WaitReady(HWND dialog);
+    INT_PTR AnswerGatewayDialog(const NamedModalRequest& request);
 
+    const COsDownloadDlg& m_dialog;
     std::vector<std::string> m_steps;
     std::unique_ptr<ScriptedUser> m_user;
     std::size_t m_reportedBoxes = 0;
+    bool m_bChooseFirstDevice = false;
+    // What each gateway parameter dialog found, until the next report.
+    std::vector<std::string> m_gatewayDialogs;
 };
 
 // A text on one line: CR, LF and backslash written as \r, \n and \\.

@@ -1,70 +1,17 @@
-// The one place where the program chooses its gateway session and serial transfer.
+// The one place where the program chooses its gateway session and serial transfer: both run on
+// the dialog's thread, as the dialog expects.
 #include "DownloadHandOver.h"
-
-namespace {
-
-// Status texts of the stand-ins; English in every language, like the program's other
-// technical texts.
-constexpr char kSessionUnavailable[] = "Gateway session not available in this build!";
-constexpr char kTransferUnavailable[] = "Serial OS transfer not available in this build!";
-
-class UnavailableSession : public DownloadGatewaySession {
-public:
-    explicit UnavailableSession(DownloadDialogAccess& dialog)
-        : m_dialog(dialog)
-    {
-    }
-    bool Lookup(bool) override { return Refuse(); }
-    bool ConnectDevicePath() override { return Refuse(); }
-    bool ConnectCardPath() override { return Refuse(); }
-    void Close() override { }
-    void OnTimer(UINT_PTR) override { }
-    void OnNotification(WPARAM, LPARAM) override { }
-
-private:
-    bool Refuse()
-    {
-        m_dialog.SetStatusText(kSessionUnavailable);
-        m_dialog.SetBusy(false);
-        m_dialog.ShowData();
-        return false;
-    }
-    DownloadDialogAccess& m_dialog;
-};
-
-class UnavailableTransfer : public DownloadSerialTransfer {
-public:
-    explicit UnavailableTransfer(DownloadDialogAccess& dialog)
-        : m_dialog(dialog)
-    {
-    }
-    void RunTransfer() override
-    {
-        m_dialog.SetStatusText(kTransferUnavailable);
-        m_dialog.SetTransferRunning(false);
-        m_dialog.SetBusy(false);
-        m_dialog.ShowData();
-    }
-    bool IsPortOpen() const override { return false; }
-    void ClosePort() override { }
-
-private:
-    DownloadDialogAccess& m_dialog;
-};
-
-} // namespace
-
-std::unique_ptr<DownloadGatewaySession> MakeUnavailableSession(DownloadDialogAccess& dialog)
-{
-    return std::make_unique<UnavailableSession>(dialog);
-}
-
-std::unique_ptr<DownloadSerialTransfer> MakeUnavailableTransfer(DownloadDialogAccess& dialog)
-{
-    return std::make_unique<UnavailableTransfer>(dialog);
-}
+#include "DownloadSerialAdapter.h"
+#include "DownloadSessionAdapter.h"
 
 DownloadBackends DefaultDownloadBackends()
 {
-    return { MakeUnavailableSession, MakeUnavailableTransfer };
+    return {
+        [](DownloadDialogAccess& dialog) -> std::unique_ptr<DownloadGatewaySession> {
+            return std::make_unique<DownloadSessionAdapter>(dialog);
+        },
+        [](DownloadDialogAccess& dialog) -> std::unique_ptr<DownloadSerialTransfer> {
+            return std::make_unique<DownloadSerialAdapter>(dialog);
+        },
+    };
 }

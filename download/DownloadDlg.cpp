@@ -49,6 +49,7 @@ COsDownloadDlg::COsDownloadDlg(
     , m_strCommandLine(std::move(commandLine))
     , m_pRecentFiles(recentFiles)
     , m_backends(std::move(backends))
+    , m_flashNotice(FlashNoticeCommandLine(m_strCommandLine))
 {
     m_hIcon = LoadProgramIcon(IDR_MAINFRAME);
     m_hPendingIcon = LoadProgramIcon(IDI_STATE_PENDING);
@@ -98,8 +99,10 @@ BOOL COsDownloadDlg::OnInitDialog()
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
 
-    m_session = m_backends.makeSession ? m_backends.makeSession(*this) : MakeUnavailableSession(*this);
-    m_transfer = m_backends.makeTransfer ? m_backends.makeTransfer(*this) : MakeUnavailableTransfer(*this);
+    // A factory left empty gets the program's own.
+    const DownloadBackends defaults = DefaultDownloadBackends();
+    m_session = (m_backends.makeSession ? m_backends.makeSession : defaults.makeSession)(*this);
+    m_transfer = (m_backends.makeTransfer ? m_backends.makeTransfer : defaults.makeTransfer)(*this);
 
     if (!CreateStatusBar()) {
         AfxMessageBox("Status Bar not created!");
@@ -533,7 +536,7 @@ void COsDownloadDlg::DeleteCardFile()
 void COsDownloadDlg::StartFlashNotice()
 {
     // A missing FlashNotice does not stop the download.
-    m_flashNotice.Start(FlashNoticeCommandLine(m_strCommandLine));
+    m_flashNotice.Show();
 }
 
 void COsDownloadDlg::EndFlashNotice()

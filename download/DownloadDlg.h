@@ -6,11 +6,11 @@
 #pragma once
 
 #include "DownloadArrowButton.h"
-#include "DownloadFlashNotice.h"
 #include "DownloadHandOver.h"
 #include "FileInfoBlock.h"
 #include "MyProgress.h"
 #include "OsImage.h"
+#include "OsTransferFlashNotice.h"
 
 #include <platform/framework.h>
 
@@ -65,7 +65,8 @@ public:
     bool IsSinglePart() const { return m_bSinglePart; }
     StatusIcon DownloadIcon() const { return m_downloadIcon; }
     StatusIcon FlashIcon() const { return m_flashIcon; }
-    const CFlashNoticeProcess& FlashNotice() const { return m_flashNotice; }
+    const FlashNoticeProcess& FlashNotice() const { return m_flashNotice; }
+    const CMyProgress& ProgressBar() const { return m_progress; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -106,7 +107,7 @@ private:
 
     CStatusBarCtrl m_statusBar;
     bool m_bStatusBar = false;
-    CFlashNoticeProcess m_flashNotice;
+    FlashNoticeProcess m_flashNotice;
     CArrowButton m_arrowButton;
     CStatic m_flashIconCtrl;
     CStatic m_downloadIconCtrl;

@@ -124,9 +124,6 @@ struct DownloadBackends {
     std::function<std::unique_ptr<DownloadSerialTransfer>(DownloadDialogAccess&)> makeTransfer;
 };
 
-// The backends the program runs with (DownloadBackends.cpp is the one place that wires them).
+// The backends the program runs with (DownloadBackends.cpp is the one place that wires them):
+// the controller session and the serial transfer on the dialog's thread.
 DownloadBackends DefaultDownloadBackends();
-// Stand-ins that say in the status line that this build has no gateway session or serial
-// transfer, and leave the dialog usable.
-std::unique_ptr<DownloadGatewaySession> MakeUnavailableSession(DownloadDialogAccess& dialog);
-std::unique_ptr<DownloadSerialTransfer> MakeUnavailableTransfer(DownloadDialogAccess& dialog);

@@ -31,6 +31,7 @@ public:
     // Terminates the process with exit code 0; nothing when none runs.
     void End() override;
 
+    bool IsStarted() const { return m_process != nullptr; }
     // The running notice's process handle, null when none runs (for callers that watch it).
     HANDLE Process() const { return m_process; }
     DWORD ProcessId() const { return m_processId; }

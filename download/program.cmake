@@ -15,13 +15,16 @@ if(TARGET download_osfile)
     LABELS unit)
 endif()
 
-if(TARGET download_rules AND TARGET download_progress AND TARGET platform_framework AND TARGET platform_process)
+if(TARGET download_rules AND TARGET download_progress AND TARGET download_serial AND TARGET download_session
+   AND TARGET platform_framework AND TARGET platform_process)
   find_package(Qt6 REQUIRED COMPONENTS Gui)
   corvane_library(download_app
     SOURCES
       ${_dl}/DownloadApp.cpp ${_dl}/DownloadDlg.cpp ${_dl}/DownloadArrowButton.cpp ${_dl}/DownloadBackends.cpp
-      ${_dl}/DownloadFlashNotice.cpp ${_dl}/DownloadResources.cpp ${_dl}/DownloadAutomation.cpp
-    DEPS download_rules download_progress platform_framework platform_ui platform_process platform_base)
+      ${_dl}/DownloadSessionAdapter.cpp ${_dl}/DownloadSerialAdapter.cpp
+      ${_dl}/DownloadResources.cpp ${_dl}/DownloadAutomation.cpp
+    DEPS download_rules download_progress download_serial download_session
+         platform_framework platform_ui platform_process platform_base)
   corvane_embed_files(download_app FILES
     ${_dl}/res/program_icon.svg ${_dl}/res/pending.svg ${_dl}/res/done.svg ${_dl}/res/failed.svg
     ${_dl}/res/flashing.svg)
@@ -44,7 +47,8 @@ if(TARGET download_rules AND TARGET download_progress AND TARGET platform_framew
 
   # The real program as a process: scripted runs offscreen, the render command, FlashNotice.
   corvane_test(download_app_e2e_tests
-    SOURCES ${_dl}/tests/program/DownloadProcessTest.cpp ${_dl}/tests/program/DownloadFixtures.cpp
+    SOURCES ${_dl}/tests/program/DownloadProcessTest.cpp ${_dl}/tests/program/DownloadProgramRun.cpp
+            ${_dl}/tests/program/DownloadFixtures.cpp
     LIBS download_app platform_process Qt6::Gui
     LABELS e2e
     TIMEOUT 240)
@@ -53,5 +57,23 @@ if(TARGET download_rules AND TARGET download_progress AND TARGET platform_framew
   add_dependencies(download_app_e2e_tests Download)
   if(TARGET FlashNotice)
     add_dependencies(download_app_e2e_tests FlashNotice)
+  endif()
+endif()
+
+# The real program against gateway-sim and smallboot-sim processes: the device path down to the
+# flashed records, the memory-card path, a controller already in its boot loader.
+if(TARGET Download AND EXISTS ${CMAKE_SOURCE_DIR}/sim/gateway/CMakeLists.txt
+   AND EXISTS ${CMAKE_SOURCE_DIR}/sim/smallboot/CMakeLists.txt)
+  corvane_test(download_gateway_e2e_tests
+    SOURCES ${_dl}/tests/wired/DownloadGatewayE2ETest.cpp ${_dl}/tests/program/DownloadProgramRun.cpp
+            ${_dl}/tests/program/DownloadFixtures.cpp ${CMAKE_SOURCE_DIR}/gateway/tests/gateway_sim_process.cpp
+    LIBS download_osfile gateway test_support
+    LABELS e2e
+    TIMEOUT 300)
+  target_include_directories(download_gateway_e2e_tests PRIVATE ${_dl}/tests/program ${CMAKE_SOURCE_DIR}/gateway/tests)
+  # The simulators are defined later in the tree; the dependencies are resolved at generation.
+  add_dependencies(download_gateway_e2e_tests Download gateway-sim smallboot-sim)
+  if(TARGET FlashNotice)
+    add_dependencies(download_gateway_e2e_tests FlashNotice)
   endif()
 endif()

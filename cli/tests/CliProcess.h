@@ -70,6 +70,8 @@ protected:
         return path;
     }
 
+    const fs::path& Tool() const { return m_tool; }
+
     fs::path dir;
 
 private:

@@ -84,7 +84,7 @@ TEST_F(DownloadTransferTest, SerialHandOverBlocksEveryCommandAndShowsFlashNotice
         d.SetStatusText(IDS_PROGRAMMING_FLASH);
         d.SetFlashIcon(StatusIcon::Flashing);
         d.StartFlashNotice();
-        const CFlashNoticeProcess& notice = dynamic_cast<COsDownloadDlg&>(d).FlashNotice();
+        const FlashNoticeProcess& notice = dynamic_cast<COsDownloadDlg&>(d).FlashNotice();
         noticeStarted = notice.IsStarted();
         if (noticeStarted) {
             std::ifstream in("/proc/" + std::to_string(notice.ProcessId()) + "/cmdline", std::ios::binary);

@@ -1,7 +1,8 @@
 // The real Download program as a process, offscreen: scripted runs that open OS files with and
 // without information, an empty and a damaged file, in English and German; the recent-file list
-// carried from one run to the next; and the dialog rendered to PNG by the program's own command.
-#include "DownloadFixtures.h"
+// carried from one run to the next; both transfers without a gateway; and the dialog rendered to
+// PNG by the program's own command.
+#include "DownloadProgramRun.h"
 
 #include <QImage>
 
@@ -11,71 +12,46 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace dltest;
 
 namespace {
 
-std::string BinDir()
+// A loopback port that nothing listens on (taken from the system, then let go).
+int ClosedLoopbackPort()
 {
-    const char* bin = std::getenv("CORVANE_BIN_DIR");
-    return bin != nullptr ? bin : "";
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 1;
+    if (probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+        && ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (probe >= 0)
+        ::close(probe);
+    return port;
 }
-std::string ProgramPath()
-{
-    return BinDir() + "/Download";
-}
-bool ProgramBuilt()
-{
-    return ::access(ProgramPath().c_str(), X_OK) == 0;
-}
-
-// One "report" of the program: each line "key: value".
-using Report = std::map<std::string, std::string>;
 
 class DownloadProcess : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!ProgramBuilt())
-            GTEST_SKIP() << ProgramPath() << " not built; build the Download target";
+        if (!DownloadProgramBuilt())
+            GTEST_SKIP() << DownloadProgramPath() << " not built; build the Download target";
     }
 
     // Runs the program with the script and the argument; the reports it printed, in order.
     std::vector<Report> Run(const std::vector<std::string>& steps, const std::string& argument = "")
     {
-        const std::string script = m_dir.Write("script.txt", [&] {
-            std::string text;
-            for (const std::string& step : steps)
-                text += step + "\n";
-            return text;
-        }());
-        const std::string command = "CORVANE_DOWNLOAD_SCRIPT='" + script + "' CORVANE_REGISTRY_DIR='"
-            + m_registry.Path().string() + "' QT_QPA_PLATFORM=offscreen '" + ProgramPath() + "' " + argument
-            + " 2>/dev/null";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::vector<Report> reports;
-        if (pipe == nullptr)
-            return reports;
-        char line[4096];
-        while (std::fgets(line, sizeof line, pipe) != nullptr) {
-            std::string text(line);
-            if (!text.empty() && text.back() == '\n')
-                text.pop_back();
-            const std::size_t colon = text.find(": ");
-            if (colon == std::string::npos)
-                continue;
-            const std::string key = text.substr(0, colon);
-            if (key == "status")
-                reports.emplace_back();
-            if (reports.empty())
-                continue;
-            std::string& value = reports.back()[key];
-            value += value.empty() ? text.substr(colon + 2) : "|" + text.substr(colon + 2);
-        }
-        m_exitCode = WEXITSTATUS(::pclose(pipe));
-        return reports;
+        ProgramRun run = RunDownloadProgram(steps, m_dir, m_registry, argument);
+        m_exitCode = run.exitCode;
+        return run.reports;
     }
 
     TempFolder m_dir;
@@ -146,26 +122,32 @@ TEST_F(DownloadProcess, GermanTextsAndTheRecentFileListAcrossRuns)
     EXPECT_EQ(reports[1].at("pane1"), first);
 }
 
-// Until the gateway session is wired in, both transfer commands say so and change nothing.
-TEST_F(DownloadProcess, TransferCommandsWithoutAGatewaySessionLeaveTheDialogUsable)
+// No gateway service answers: both commands offer the gateway's parameter dialog, which says
+// why it has no device table; after the user cancels it the dialog is usable as before and no
+// card file is left behind.
+TEST_F(DownloadProcess, TransferCommandsWithoutAGatewayLeaveTheDialogUsable)
 {
     const std::string os = m_dir.Write("cpu.hex", HexFile(InfoLines("CPU383", "C1", 1, 1), 4));
-    const std::vector<Report> reports
-        = Run({ "open " + os, "click 1009", "report", "click 1025", "report", "escape" });
-    ASSERT_EQ(reports.size(), 2u);
-    for (const Report& report : reports) {
-        EXPECT_EQ(report.at("status"), "Gateway session not available in this build!");
+    const ProgramRun run = RunDownloadProgram(
+        { "open " + os, "gateway first", "click 1009", "report", "click 1025", "report", "escape" }, m_dir,
+        m_registry, "", { "CORVANE_GATEWAY=127.0.0.1:" + std::to_string(ClosedLoopbackPort()) });
+    ASSERT_EQ(run.reports.size(), 2u);
+    for (const Report& report : run.reports) {
+        EXPECT_EQ(report.at("status"), "COM-Port not initialized");
         EXPECT_EQ(report.at("enabled"), "exit=1 os-file=1 arrow=1 to-device=1 to-card=1");
+        ASSERT_EQ(report.count("gateway-dialog"), 1u);
+        EXPECT_EQ(report.at("gateway-dialog").rfind("no device table: ", 0), 0u) << report.at("gateway-dialog");
+        EXPECT_EQ(report.count("message-box"), 0u);
     }
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "rqcpu601.osx"));
-    EXPECT_EQ(m_exitCode, 0);
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST_F(DownloadProcess, RendersItsDialogInEveryLanguage)
 {
     for (const char* language : { "9", "7", "12" }) {
         const std::string png = (m_dir.Path() / (std::string("download-") + language + ".png")).string();
-        const std::string command = "QT_QPA_PLATFORM=offscreen '" + ProgramPath()
+        const std::string command = "QT_QPA_PLATFORM=offscreen '" + DownloadProgramPath()
             + "' --render-dialog 102 --lang " + language + " --out '" + png + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << language;
         QImage image(QString::fromStdString(png));
