@@ -70,6 +70,9 @@ TEST_F(CliPlc, GatewayCheckDecidesBeforeTheDownload)
         {"btsrq702_v10300.nb0", "1", 1, {"Attention! OS can not be used with this device!"}},
         {"btsrq702_v10400.nb0", "64", 1, {"Wrong device!!!"}},
     };
+    // The check gives each gateway reply 1.5 s of platform time; at the fixture's scale that is
+    // shorter than a busy machine may take to answer, and this test is about the verdicts.
+    ::setenv("CORVANE_TIME_SCALE", "0.25", 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
         GatewaySimProcess gateway({"--device", "RQ-CPU702,port=COM1", "--hwident-byte20", c.byte20});
