@@ -67,7 +67,7 @@ std::string EscapeForReport(const std::string& text)
     return out;
 }
 
-DownloadAutomation::DownloadAutomation(const COsDownloadDlg& dialog)
+DownloadAutomation::DownloadAutomation(COsDownloadDlg& dialog)
     : m_dialog(dialog)
 {
     const char* script = std::getenv(kDownloadScriptVariable);
@@ -86,6 +86,10 @@ DownloadAutomation::DownloadAutomation(const COsDownloadDlg& dialog)
         m_steps.push_back(line);
     }
     m_user = std::make_unique<ScriptedUser>();
+    dialog.WatchStatusText([this](const std::string& text) {
+        if (m_statusHistory.empty() || m_statusHistory.back() != text)
+            m_statusHistory.push_back(text);
+    });
     m_user->AnswerDialog(
         IDD_OSDOWNLOAD_DIALOG, DialogAnswer::RunAndAct([this](HWND window) { Run(window); }, IDCANCEL));
     m_user->AnswerNamed(gateway::kParameterDialogModalName,
@@ -159,6 +163,11 @@ void DownloadAutomation::Report(HWND dialog)
     std::printf("device-info: %s\n", EscapeForReport(ControlText(dialog, IDC_DEVICE_INFO)).c_str());
     std::printf("icons: download=%u flash=%u\n", static_cast<unsigned>(m_dialog.DownloadIcon()),
         static_cast<unsigned>(m_dialog.FlashIcon()));
+    std::string history;
+    for (const std::string& text : m_statusHistory)
+        history += (history.empty() ? "" : " > ") + text;
+    m_statusHistory.clear();
+    std::printf("status-history: %s\n", EscapeForReport(history).c_str());
     int lower = 0;
     int upper = 0;
     m_dialog.ProgressBar().GetRange(lower, upper);

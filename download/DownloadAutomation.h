@@ -13,7 +13,8 @@
 //   wait-ready       lets the dialog work until "Transfer OS to Device" is enabled again (the
 //                    gateway steps and transfers are over), at most 120 s
 //   report           prints status, file information, device information, the two state
-//                    icons, the progress bar, command states, status-bar panes, and the message boxes and gateway
+//                    icons, the progress bar, the status texts set since the last report,
+//                    command states, status-bar panes, and the message boxes and gateway
 //                    parameter dialogs shown since the last report
 // The dialog is closed (as Escape would) when the script ends with it still open.
 #pragma once
@@ -34,7 +35,7 @@ class DownloadAutomation {
 public:
     // Installs the scripted user when the variable names a readable script; it answers the
     // main dialog's modal run, so construct this before the dialog is run.
-    explicit DownloadAutomation(const COsDownloadDlg& dialog);
+    explicit DownloadAutomation(COsDownloadDlg& dialog);
     ~DownloadAutomation();
     DownloadAutomation(const DownloadAutomation&) = delete;
     DownloadAutomation& operator=(const DownloadAutomation&) = delete;
@@ -48,6 +49,8 @@ private:
     INT_PTR AnswerGatewayDialog(const NamedModalRequest& request);
 
     const COsDownloadDlg& m_dialog;
+    // Status texts as they were set, a repeated one once, until the next report.
+    std::vector<std::string> m_statusHistory;
     std::vector<std::string> m_steps;
     std::unique_ptr<ScriptedUser> m_user;
     std::size_t m_reportedBoxes = 0;

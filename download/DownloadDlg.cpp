@@ -173,6 +173,8 @@ void COsDownloadDlg::SetStatusText(UINT stringId)
 void COsDownloadDlg::SetStatusText(const std::string& text)
 {
     m_strStatusText = text;
+    if (m_statusWatcher)
+        m_statusWatcher(text);
     // A blocking transfer leaves no idle pass, so the line is shown now.
     if (m_hWnd != nullptr)
         SetDlgItemText(IDC_STATUS_TEXT, m_strStatusText.c_str());

@@ -14,6 +14,7 @@
 
 #include <platform/framework.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,6 +68,11 @@ public:
     StatusIcon FlashIcon() const { return m_flashIcon; }
     const FlashNoticeProcess& FlashNotice() const { return m_flashNotice; }
     const CMyProgress& ProgressBar() const { return m_progress; }
+    // Called with every status text as it is set (the automation keeps the history).
+    void WatchStatusText(std::function<void(const std::string&)> watcher)
+    {
+        m_statusWatcher = std::move(watcher);
+    }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -113,6 +119,7 @@ private:
     CStatic m_downloadIconCtrl;
     CMyProgress m_progress;
     std::string m_strStatusText;
+    std::function<void(const std::string&)> m_statusWatcher;
     HICON m_hIcon = nullptr;
     HICON m_hPendingIcon = nullptr;
     HICON m_hDoneIcon = nullptr;

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -136,7 +136,8 @@ TEST_F(DownloadProcess, TransferCommandsWithoutAGatewayLeaveTheDialogUsable)
         EXPECT_EQ(report.at("status"), "COM-Port not initialized");
         EXPECT_EQ(report.at("enabled"), "exit=1 os-file=1 arrow=1 to-device=1 to-card=1");
         ASSERT_EQ(report.count("gateway-dialog"), 1u);
-        EXPECT_EQ(report.at("gateway-dialog").rfind("no device table: ", 0), 0u) << report.at("gateway-dialog");
+        EXPECT_EQ(report.at("gateway-dialog").rfind("no device table: ", 0), 0u)
+            << report.at("gateway-dialog");
         EXPECT_EQ(report.count("message-box"), 0u);
     }
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "rqcpu601.osx"));
