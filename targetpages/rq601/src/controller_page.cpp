@@ -18,6 +18,14 @@ template <std::size_t N> void FillList(HWND page, int listId, const std::array<c
     FillComboBox(page, listId, texts.data(), texts.size());
 }
 
+// A table too short to hold the entry leaves the list without a selection rather than showing
+// its first entry as if the project had chosen it.
+void SelectStoredEntry(const TargetPageHostData* host, DWORD entry, HWND page, int listId)
+{
+    if (HasParameter(host, entry))
+        SelectParameterInComboBox(host, entry, page, listId);
+}
+
 } // namespace
 
 ControllerPage::ControllerPage(ControllerPageLayout layout, PageExtension* extension, HINSTANCE (*module)())
@@ -59,7 +67,10 @@ INT_PTR ControllerPage::Handle(HWND page, UINT message, WPARAM wParam, LPARAM lP
         DrawLightning(page, reinterpret_cast<HDC>(wParam));
         return TRUE;
     case GatewayNotifyMessage:
-        if (m_extension != nullptr && m_host != nullptr)
+        // Only a page with a gateway user (the Visualisation group) takes the gateway's messages.
+        if (m_extension == nullptr)
+            return FALSE;
+        if (m_host != nullptr)
             m_extension->GatewayNotification(page, wParam, lParam);
         return TRUE;
     case WM_DESTROY:
@@ -72,7 +83,8 @@ INT_PTR ControllerPage::Handle(HWND page, UINT message, WPARAM wParam, LPARAM lP
 
 void ControllerPage::Initialise(HWND page, const PROPSHEETPAGEA* description)
 {
-    InitCommonControls();
+    if (m_layout.initCommonControls)
+        InitCommonControls();
     m_module = m_moduleOf();
     m_host = description != nullptr ? reinterpret_cast<TargetPageHostData*>(description->lParam) : nullptr;
     m_interrupts = InterruptSources();
@@ -93,9 +105,9 @@ void ControllerPage::Initialise(HWND page, const PROPSHEETPAGEA* description)
 
     FillList(page, m_layout.baudRateList, SerialBaudRates);
     FillList(page, m_layout.startBehaviourList, StartBehaviours);
-    SelectParameterInComboBox(m_host, m_layout.startBehaviourEntry, page, m_layout.startBehaviourList);
+    SelectStoredEntry(m_host, m_layout.startBehaviourEntry, page, m_layout.startBehaviourList);
     ShowParameterInControl(m_host, m_layout.cycleTimeEntry, page, m_layout.cycleTimeEdit);
-    SelectParameterInComboBox(m_host, m_layout.baudRateEntry, page, m_layout.baudRateList);
+    SelectStoredEntry(m_host, m_layout.baudRateEntry, page, m_layout.baudRateList);
     FillList(page, m_layout.canBaudRateList, CanBaudRates);
 
     if (m_extension != nullptr)
@@ -104,7 +116,7 @@ void ControllerPage::Initialise(HWND page, const PROPSHEETPAGEA* description)
     if (!HasCurrentTable()) {
         ApplyLockedState(page);
         char text[OldProjectStringChars] = {};
-        LoadStringA(m_module, OldProjectStringId, text, OldProjectStringChars);
+        LoadStringA(m_module, m_layout.oldProjectStringId, text, OldProjectStringChars);
         MessageBoxA(page, text, OldProjectCaption, MB_ICONWARNING);
         return;
     }

@@ -2,92 +2,25 @@
 // folder, target XML files one folder above): editing, leaving with a bad value, apply, OK and
 // cancel on the parameter file, the programs the page starts, an older project and a missing
 // target XML file.
-#include "host_run.h"
+#include "installed_page.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+const InstalledPlugin Lumen128{ LUMEN128_PLUGIN, "RQ-CPU601_128K_LUMEN.XML" };
+const InstalledPlugin Lumen64{ LUMEN64_PLUGIN, "RQ-CPU601_64K_LUMEN.XML" };
 
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-struct Plugin {
-    const char* file;
-    const char* eventFile;
-};
-const Plugin Lumen128{ LUMEN128_PLUGIN, "RQ-CPU601_128K_LUMEN.XML" };
-const Plugin Lumen64{ LUMEN64_PLUGIN, "RQ-CPU601_64K_LUMEN.XML" };
-
-class LumenInHost : public ::testing::Test {
+class LumenInHost : public InstalledPageTest {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path()
-            / ("rq601-lumen-" + std::to_string(getpid()) + "-"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "plugins");
+        InstalledPageTest::SetUp();
         Install(Lumen128);
         UseParameters("lumen-params.txt");
     }
-    void TearDown() override { fs::remove_all(root); }
-
-    void Install(const Plugin& which)
-    {
-        plugin = root / "plugins" / fs::path(which.file).filename();
-        fs::copy_file(which.file, plugin, fs::copy_options::overwrite_existing);
-        fs::copy_file(fs::path(RQ601_FIXTURES) / which.eventFile, root / which.eventFile,
-            fs::copy_options::overwrite_existing);
-    }
-    void UseParameters(const char* fixture)
-    {
-        params = root / "params.txt";
-        fs::copy_file(fs::path(RQ601_FIXTURES) / fixture, params, fs::copy_options::overwrite_existing);
-        original = ReadAll(params);
-    }
-    HostRun Run(const std::vector<std::string>& actions, const std::vector<std::string>& extra = {},
-        const std::vector<std::string>& environment = {})
-    {
-        std::vector<std::string> args
-            = { "--plugin", plugin.string(), "--params", params.string(), "--headless" };
-        for (const std::string& action : actions) {
-            args.push_back("--do");
-            args.push_back(action);
-        }
-        args.insert(args.end(), extra.begin(), extra.end());
-        return RunHost(args, environment);
-    }
-
-    fs::path root;
-    fs::path plugin;
-    fs::path params;
-    std::string original;
 };
 
 TEST_F(LumenInHost, EditsAndOkSaveTheSettingsAndTheChosenEvent)
@@ -159,22 +92,6 @@ TEST_F(LumenInHost, TheSixtyFourKPluginReadsItsOwnEventFile)
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
     EXPECT_FALSE(Contains(run.out, "message box")) << run.out;
     EXPECT_TRUE(Contains(ReadAll(params), "8 = 66537\n"));
-}
-
-// The probe records how it was started: its program file, then (after two other fields) its
-// arguments, NUL-separated.
-std::vector<std::string> ProbeRecord(const fs::path& path)
-{
-    for (int i = 0; i < 1000 && !fs::exists(path); ++i)
-        usleep(10000);
-    std::vector<std::string> fields;
-    const std::string text = ReadAll(path);
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\0', start);
-        fields.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return fields;
 }
 
 TEST_F(LumenInHost, TheButtonsStartDownloadAndTheFontEditorBesideThePlugin)

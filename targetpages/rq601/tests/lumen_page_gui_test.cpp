@@ -1,6 +1,8 @@
 // The RQ601Lumen page procedure on real dialogs, driven as a user would: what it shows of the
 // host's table, the interrupt-source choices written at once, leaving with bad values, apply,
 // an older project, a target XML file that cannot be used, and the Visualisation group's rows.
+#include "page_harness.h"
+
 #include <rq601/controller_page.h>
 #include <rq601/lumen_page.h>
 #include <rq601/visualisation_group.h>
@@ -12,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -42,63 +42,11 @@ std::string Fixture(const std::string& name)
     return std::string(RQ601_FIXTURES) + "/" + name;
 }
 
-// A host's table: `count` entries; buffers past the count exist, so that a page writing there
-// would show.
-class HostTable {
-public:
-    HostTable(const std::vector<std::string>& values, DWORD count)
-        : m_buffers(15)
-        , m_entries(15)
-    {
-        for (std::size_t i = 0; i < m_buffers.size(); ++i) {
-            const std::string value = i < values.size() ? values[i] : "untouched";
-            std::snprintf(m_buffers[i].data(), m_buffers[i].size(), "%s", value.c_str());
-            m_entries[i].value = m_buffers[i].data();
-        }
-        record.parameterCount = count;
-        record.parameters = m_entries.data();
-    }
-    std::string operator[](std::size_t index) const { return m_buffers[index].data(); }
-
-    TargetPageHostData record;
-
-private:
-    std::vector<std::array<char, 255>> m_buffers;
-    std::vector<TargetParameter> m_entries;
-};
+constexpr std::size_t LumenBuffers = 15;
 
 const std::vector<std::string> CurrentProject
     = { "WARMSTART", "100", "19200", "C:\\Fonts\\Big.xft", "Default", "Default", "Default",
           "C:\\Texts\\Panel.xtd", "66537", "0", "", "524288", "1", "250KBaud", "12" };
-
-std::string Text(HWND page, int id)
-{
-    char text[300] = {};
-    GetDlgItemTextA(page, id, text, static_cast<int>(sizeof text));
-    return text;
-}
-
-std::vector<std::string> ListTexts(HWND page, int id)
-{
-    std::vector<std::string> texts;
-    const int count = static_cast<int>(SendDlgItemMessageA(page, id, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[300] = {};
-        SendDlgItemMessageA(page, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        texts.push_back(text);
-    }
-    return texts;
-}
-
-int Selection(HWND page, int id)
-{
-    return static_cast<int>(SendDlgItemMessageA(page, id, CB_GETCURSEL, 0, 0));
-}
-
-bool Enabled(HWND page, int id)
-{
-    return IsWindowEnabled(GetDlgItem(page, id)) != FALSE;
-}
 
 std::string RowText(HWND page, int row)
 {
@@ -111,70 +59,40 @@ std::string RowText(HWND page, int row)
     return text;
 }
 
-const DialogTemplate sheetStandIn{ WS_POPUP | WS_CAPTION, 0, 0, 0, 410, 290, "Target Settings",
-    "MS Sans Serif", 8, {} };
-
-INT_PTR QuietProcedure(HWND, UINT message, WPARAM, LPARAM)
-{
-    return message == WM_INITDIALOG ? TRUE : FALSE;
-}
-
 class LumenPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
         EnsureUiThread();
-        locale = GetThreadLocale();
         lumenPage.UseEventFile(Fixture("RQ-CPU601_128K_LUMEN.XML"));
     }
     void TearDown() override
     {
         Close();
         lumenPage.UseEventFile({});
-        SetThreadLocale(locale);
     }
 
     HWND Open(HostTable& table, WORD language = 9)
     {
-        SetThreadLocale(MAKELANGID(language, 1));
-        sheet = CreateDialogIndirectParamA(CORVANE_THIS_MODULE(), &sheetStandIn, nullptr, QuietProcedure, 0);
-        description.lParam = reinterpret_cast<LPARAM>(&table.record);
-        page = CreateDialogIndirectParamA(CORVANE_THIS_MODULE(),
-            &LumenPageTemplate(Lumen128Variant, MAKELANGID(language, 1)), sheet, PageProcedure,
-            reinterpret_cast<LPARAM>(&description));
-        ShowWindow(sheet, SW_SHOW);
-        ProcessPendingEvents();
+        page = harness.Open(
+            table, LumenPageTemplate(Lumen128Variant, MAKELANGID(language, 1)), PageProcedure, language);
         return page;
     }
     void Close()
     {
-        if (sheet != nullptr)
-            DestroyWindow(sheet);
-        sheet = page = nullptr;
-        ProcessPendingEvents();
+        harness.Close();
+        page = nullptr;
     }
-    // The sheet's PSN_KILLACTIVE or PSN_APPLY; the page's DWL_MSGRESULT.
-    LONG_PTR Notify(UINT code)
-    {
-        SetWindowLongPtrA(page, DWL_MSGRESULT, 0);
-        NMHDR header;
-        header.hwndFrom = sheet;
-        header.idFrom = 0;
-        header.code = code;
-        SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
-        return GetWindowLongPtrA(page, DWL_MSGRESULT);
-    }
+    LONG_PTR Notify(UINT code) { return harness.Notify(code); }
 
-    ScriptedUser user;
-    PROPSHEETPAGEA description;
-    HWND sheet = nullptr;
+    PageHarness harness;
+    ScriptedUser& user = harness.user;
     HWND page = nullptr;
-    LCID locale = 0;
 };
 
 TEST_F(LumenPage, ShowsTheProjectsSettingsAndRewritesUnsetInputs)
 {
-    HostTable table(CurrentProject, 15);
+    HostTable table(CurrentProject, 15, LumenBuffers);
     Open(table);
     EXPECT_TRUE(user.messageBoxes.empty());
     EXPECT_EQ(ListTexts(page, 1000), (std::vector<std::string>{ "4800", "9600", "19200", "38400", "57600" }));
@@ -209,7 +127,7 @@ TEST_F(LumenPage, ShowsTheProjectsSettingsAndRewritesUnsetInputs)
 
 TEST_F(LumenPage, ChoosingEventsWritesAtOnceAndWarnsOfAnEventUsedTwice)
 {
-    HostTable table(CurrentProject, 15);
+    HostTable table(CurrentProject, 15, LumenBuffers);
     Open(table);
     ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1024), 4));
     EXPECT_EQ(table[10], "263147");
@@ -260,7 +178,7 @@ TEST_F(LumenPage, LeavingRefusesTheFirstBadFieldInTheUsersLanguage)
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message()
             << "language " << row.language << ", " << row.cycleTime << " ms, node " << row.nodeId);
-        HostTable table(CurrentProject, 15);
+        HostTable table(CurrentProject, 15, LumenBuffers);
         Open(table, row.language);
         user.messageBoxes.clear();
         ASSERT_TRUE(UserType(GetDlgItem(page, 1002), row.cycleTime));
@@ -289,7 +207,7 @@ TEST_F(LumenPage, LeavingRefusesTheFirstBadFieldInTheUsersLanguage)
 
 TEST_F(LumenPage, ApplyWritesTheEditedSettingsAndNothingElse)
 {
-    HostTable table(CurrentProject, 15);
+    HostTable table(CurrentProject, 15, LumenBuffers);
     Open(table);
     ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1000), 4));
     ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1001), 0));
@@ -316,7 +234,7 @@ TEST_F(LumenPage, AStoredTextThatBeginsNoEntryLeavesTheListEmptyAndApplyWritesEm
     values[2] = "115200";
     values[13] = "";
     values[0] = "warm"; // begins an entry, in any case
-    HostTable table(values, 15);
+    HostTable table(values, 15, LumenBuffers);
     Open(table);
     EXPECT_EQ(Selection(page, 1000), -1);
     EXPECT_EQ(Text(page, 1001), "WARMSTART");
@@ -344,7 +262,8 @@ TEST_F(LumenPage, AnOlderProjectIsShownLockedAndOnlyItsFirstEntriesAreWritten)
         for (DWORD count : { 8u, 9u, 14u }) {
             SCOPED_TRACE(testing::Message() << "language " << row.language << ", " << count << " entries");
             HostTable table(
-                { "COLDSTART", "200", "9600", "Default", "Default", "Default", "Default", "None" }, count);
+                { "COLDSTART", "200", "9600", "Default", "Default", "Default", "Default", "None" }, count,
+                LumenBuffers);
             Open(table, row.language);
             ASSERT_EQ(user.messageBoxes.size(), 1u);
             EXPECT_EQ(user.messageBoxes[0].text, row.message);
@@ -382,7 +301,7 @@ TEST_F(LumenPage, AnUnusableEventFileLocksThePageWithoutHoldingTheUserOrWritingE
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         lumenPage.UseEventFile(Fixture(row.file));
-        HostTable table(CurrentProject, 15);
+        HostTable table(CurrentProject, 15, LumenBuffers);
         Open(table);
         ASSERT_EQ(user.messageBoxes.size(), 1u);
         EXPECT_EQ(user.messageBoxes[0].text, row.message);
@@ -410,7 +329,7 @@ TEST_F(LumenPage, AGappedEventFileShowsStoredEventsUnderTheirOwnNames)
     std::vector<std::string> values = CurrentProject;
     values[8] = std::to_string(65536 + 1010);
     values[9] = std::to_string(131072 + 1001);
-    HostTable table(values, 15);
+    HostTable table(values, 15, LumenBuffers);
     Open(table);
     EXPECT_EQ(Text(page, 1022), "Tenth");
     EXPECT_EQ(Text(page, 1023), "none");
@@ -420,7 +339,7 @@ TEST_F(LumenPage, AGappedEventFileShowsStoredEventsUnderTheirOwnNames)
 
 TEST_F(LumenPage, FontRowsAndTheTextDatabaseAreRemovedAtOnce)
 {
-    HostTable table(CurrentProject, 15);
+    HostTable table(CurrentProject, 15, LumenBuffers);
     Open(table);
     HWND list = GetDlgItem(page, FontList);
     ASSERT_TRUE(UserClickListViewRow(list, 1));
@@ -455,7 +374,7 @@ TEST_F(LumenPage, FontRowsAndTheTextDatabaseAreRemovedAtOnce)
 
 TEST_F(LumenPage, TheLightningIsDrawnInTheFramesLeftOfTheInputs)
 {
-    HostTable table(CurrentProject, 15);
+    HostTable table(CurrentProject, 15, LumenBuffers);
     Open(table);
     for (int frame : LumenLightningFrames) {
         RECT frameRect{};

@@ -5,6 +5,7 @@
 // the Lumen panels, the Visualisation group as a PageExtension. Not for other controller families.
 #pragma once
 
+#include <rq601/controller_settings.h>
 #include <rq601/interrupt_sources.h>
 
 #include <targetpages/event_list_page.h>
@@ -63,6 +64,8 @@ struct ControllerPageLayout {
 
     std::string eventFileName; // the target XML file one folder above the plug-in
     int lightningIconIndex = 0; // the module's icon (ExtractIconExA counting) drawn beside the inputs
+    UINT oldProjectStringId = OldProjectStringId; // the plug-in's string telling of an older project
+    bool initCommonControls = true; // the 64K page without a panel never asked for them
 };
 
 class ControllerPage {

@@ -35,9 +35,10 @@ inline constexpr PageText NodeIdMessage{ "Die Knotennummer muss im Bereich von 1
 inline constexpr PageText InterruptConflictMessage{ "Einige Interrupt-Quellen sind mehrfach belegt!", nullptr,
     "Some sources of interrupt are several times occupied!" };
 
-// The old project's message is string 19 of the plug-in, read into 259 characters, shown with
-// the caption "Corvane".
+// The old project's message is a string of the plug-in (19 in the Lumen plug-ins, 1 in the
+// plug-ins without a panel), read into 259 characters, shown with the caption "Corvane".
 inline constexpr UINT OldProjectStringId = 19;
+inline constexpr UINT PanelLessOldProjectStringId = 1;
 inline constexpr int OldProjectStringChars = 259;
 inline constexpr const char* OldProjectCaption = "Corvane";
 

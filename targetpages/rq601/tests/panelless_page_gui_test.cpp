@@ -1,0 +1,362 @@
+// The RQ601 page without a panel on real dialogs, driven as a user would: what it shows of the
+// host's ten entries, the interrupt-source choices written at once into entries 3 to 7, leaving
+// with bad values, apply, older and odd-sized tables, and a target XML file that cannot be used.
+#include "page_harness.h"
+
+#include <rq601/controller_page.h>
+#include <rq601/panelless_page.h>
+
+#include <platform/base.h>
+#include <platform/modules.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const bool registered = [] {
+    RegisterPanelLessPageResources(CORVANE_THIS_MODULE(), PanelLess128Variant);
+    return true;
+}();
+
+HINSTANCE TestModule()
+{
+    return CORVANE_THIS_MODULE();
+}
+
+ControllerPage panelLessPage(PanelLessPageLayout(PanelLess128Variant), nullptr, TestModule);
+
+INT_PTR PageProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return panelLessPage.Handle(window, message, wParam, lParam);
+}
+
+std::string Fixture(const std::string& name)
+{
+    return std::string(RQ601_FIXTURES) + "/" + name;
+}
+
+constexpr std::size_t Buffers = 16; // past the page's ten entries, to catch a write beyond them
+
+const std::vector<std::string> CurrentProject
+    = { "WARMSTART", "100", "19200", "66537", "0", "", "524288", "1", "250KBaud", "12" };
+
+const char* const EnglishOldProject = "The project was created with Corvane V.2.2!\n\rPlease select "
+                                      "\"Extras->Standardconfiguration\"\r\nto create a new configuration!";
+const char* const GermanOldProject
+    = "Das Projekt wurde mit Corvane V.2.2 erstellt!\n\rBitte erstellen Sie die Steuerungskonfiguration\r\nmit "
+      "\"Extras->Standardkonfiguration\" neu!";
+
+class PanelLessPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureUiThread();
+        panelLessPage.UseEventFile(Fixture("RQ-CPU601_128K.XML"));
+    }
+    void TearDown() override
+    {
+        harness.Close();
+        panelLessPage.UseEventFile({});
+    }
+    HWND Open(HostTable& table, WORD language = 9)
+    {
+        page = harness.Open(table, PanelLessPageTemplate(MAKELANGID(language, 1)), PageProcedure, language);
+        return page;
+    }
+    std::vector<ScriptedUser::RecordedMessageBox>& Boxes() { return harness.user.messageBoxes; }
+
+    PageHarness harness;
+    HWND page = nullptr;
+};
+
+TEST_F(PanelLessPage, ShowsTheProjectsSettingsAndRewritesUnsetInputs)
+{
+    HostTable table(CurrentProject, 10, Buffers);
+    Open(table);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(ListTexts(page, 1000), (std::vector<std::string>{ "4800", "9600", "19200", "38400", "57600" }));
+    EXPECT_EQ(ListTexts(page, 1001), (std::vector<std::string>{ "HALT", "WARMSTART", "COLDSTART" }));
+    EXPECT_EQ(ListTexts(page, 1014),
+        (std::vector<std::string>{ "50KBaud", "100KBaud", "125KBaud", "250KBaud", "500KBaud", "1000KBaud" }));
+    EXPECT_EQ(Text(page, 1000), "19200");
+    EXPECT_EQ(Text(page, 1001), "WARMSTART");
+    EXPECT_EQ(Text(page, 1002), "100");
+    EXPECT_EQ(Text(page, 1014), "250KBaud");
+    EXPECT_EQ(Text(page, 1015), "12");
+    const std::vector<std::string> events
+        = { "none", "Timer tick", "Counter overflow", "Encoder index", "Übertemperatur" };
+    for (int list : PanelLessInterruptLists)
+        EXPECT_EQ(ListTexts(page, list), events) << list;
+    EXPECT_EQ(Text(page, 1005), "Counter overflow") << "66537 is event 1001 on I0.0";
+    for (int list : { 1006, 1007, 1008 })
+        EXPECT_EQ(Selection(page, list), 0) << list;
+    EXPECT_EQ(table[3], "66537");
+    EXPECT_EQ(table[4], "131072") << "0 becomes the input's bit at once";
+    EXPECT_EQ(table[5], "262144") << "an empty text too";
+    EXPECT_EQ(table[6], "524288");
+    EXPECT_EQ(table[7], "1");
+    EXPECT_EQ(panelLessPage.Interrupts().Mask(), 1);
+    for (int id : { 1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1014, 1015 })
+        EXPECT_TRUE(Enabled(page, id)) << id;
+    for (std::size_t entry = 10; entry < Buffers; ++entry)
+        EXPECT_EQ(table[entry], "untouched") << entry;
+}
+
+TEST_F(PanelLessPage, ChoosingEventsWritesEntriesThreeToSevenAtOnce)
+{
+    HostTable table(CurrentProject, 10, Buffers);
+    Open(table);
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1007), 4)); // I0.2: event 1003
+    EXPECT_EQ(table[5], "263147");
+    EXPECT_EQ(table[7], "5");
+    EXPECT_TRUE(Boxes().empty());
+
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1007), 0)); // "none" on I0.2
+    EXPECT_EQ(table[5], "262144");
+    EXPECT_EQ(table[7], "1") << "bit 2 cleared";
+    for (std::size_t entry = 10; entry < Buffers; ++entry)
+        EXPECT_EQ(table[entry], "untouched") << entry << ": the Lumen page's entries are not this page's";
+}
+
+TEST_F(PanelLessPage, TheSameEventOnTwoInputsIsReportedInTheUsersLanguageAndStaysWritten)
+{
+    struct Row {
+        WORD language;
+        const char* message;
+    };
+    const Row rows[] = {
+        { 9, "Some sources of interrupt are several times occupied!" },
+        { 7, "Einige Interrupt-Quellen sind mehrfach belegt!" },
+        { 12, "Some sources of interrupt are several times occupied!" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.language);
+        HostTable table(CurrentProject, 10, Buffers);
+        Open(table, row.language);
+        ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1008), 2)); // the event of I0.0
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, row.message);
+        EXPECT_EQ(Boxes()[0].caption, "CORVANE");
+        EXPECT_EQ(Boxes()[0].icon, static_cast<UINT>(MB_ICONHAND));
+        EXPECT_EQ(GetFocus(), GetDlgItem(page, 1008));
+        EXPECT_EQ(table[3], "66537");
+        EXPECT_EQ(table[6], "525289") << "the clashing choice stays written";
+        EXPECT_EQ(table[7], "9");
+
+        ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1008), 0));
+        ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1005), 0));
+        ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1006), 0));
+        EXPECT_EQ(Boxes().size(), 1u) << "\"none\" on several inputs is no conflict";
+        EXPECT_EQ(table[7], "0");
+        ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1006), 1));
+        ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1007), 1));
+        EXPECT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(harness.Notify(PSN_KILLACTIVE), 0) << "a conflict does not keep the page";
+        Boxes().clear();
+        harness.Close();
+    }
+}
+
+TEST_F(PanelLessPage, LeavingRefusesTheFirstBadFieldInTheUsersLanguage)
+{
+    struct Row {
+        WORD language;
+        const char* cycleTime;
+        const char* nodeId;
+        const char* message; // nullptr: the page may be left
+        int field;
+    };
+    const Row rows[] = {
+        { 9, "20", "1", nullptr, 0 },
+        { 9, "1000", "127", nullptr, 0 },
+        { 9, "19", "1", "Permissible values for the cycle time in milliseconds are 20...1000!", 1002 },
+        { 9, "1001", "0", "Permissible values for the cycle time in milliseconds are 20...1000!", 1002 },
+        { 9, "", "5", "Permissible values for the cycle time in milliseconds are 20...1000!", 1002 },
+        { 9, "500", "0", "Permissible values for the node-ID are 1...127!", 1015 },
+        { 9, "500", "128", "Permissible values for the node-ID are 1...127!", 1015 },
+        { 7, "19", "1", "Die Zykluszeit muss im Bereich von 20...1000 Millisekunden liegen!", 1002 },
+        { 7, "20", "128", "Die Knotennummer muss im Bereich von 1...127 liegen!", 1015 },
+        { 12, "1001", "1", "Valeurs admises pour le temps de cycle en millisecondes: 20 à 1000!", 1002 },
+        { 12, "20", "0", "Permissible values for the node-ID are 1...127!", 1015 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message()
+            << "language " << row.language << ", " << row.cycleTime << " ms, node " << row.nodeId);
+        HostTable table(CurrentProject, 10, Buffers);
+        Open(table, row.language);
+        ASSERT_TRUE(UserType(GetDlgItem(page, 1002), row.cycleTime));
+        ASSERT_TRUE(UserType(GetDlgItem(page, 1015), row.nodeId));
+        const LONG_PTR result = harness.Notify(PSN_KILLACTIVE);
+        if (row.message == nullptr) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(Boxes().empty());
+        } else {
+            EXPECT_EQ(result, 2);
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_EQ(Boxes()[0].text, row.message);
+            EXPECT_EQ(Boxes()[0].caption, "CORVANE");
+            EXPECT_EQ(Boxes()[0].icon, static_cast<UINT>(MB_ICONWARNING));
+            EXPECT_EQ(GetFocus(), GetDlgItem(page, row.field));
+            DWORD start = 99;
+            DWORD end = 0;
+            SendDlgItemMessageA(
+                page, row.field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            EXPECT_EQ(start, 0u);
+            EXPECT_EQ(end, static_cast<DWORD>(Text(page, row.field).size()));
+        }
+        Boxes().clear();
+        harness.Close();
+    }
+}
+
+TEST_F(PanelLessPage, ApplyWritesTheEditedSettingsIntoEntriesZeroToTwoEightAndNine)
+{
+    HostTable table(CurrentProject, 10, Buffers);
+    Open(table);
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1000), 4));
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1001), 0));
+    ASSERT_TRUE(UserType(GetDlgItem(page, 1002), "250"));
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1014), 5));
+    ASSERT_TRUE(UserType(GetDlgItem(page, 1015), "99"));
+    EXPECT_EQ(table[0], "WARMSTART") << "nothing before apply";
+    EXPECT_EQ(table[9], "12");
+    EXPECT_EQ(harness.Notify(PSN_KILLACTIVE), 0);
+    EXPECT_EQ(harness.Notify(PSN_APPLY), PSNRET_NOERROR);
+    EXPECT_EQ(table[0], "HALT");
+    EXPECT_EQ(table[1], "250");
+    EXPECT_EQ(table[2], "57600");
+    EXPECT_EQ(table[8], "1000KBaud");
+    EXPECT_EQ(table[9], "99");
+    EXPECT_EQ(table[3], "66537");
+    EXPECT_EQ(table[7], "1");
+    EXPECT_EQ(table[10], "untouched");
+}
+
+TEST_F(PanelLessPage, AStoredTextThatBeginsNoEntryLeavesTheListEmptyAndApplyWritesEmpty)
+{
+    std::vector<std::string> values = CurrentProject;
+    values[0] = "cold"; // begins an entry, in any case
+    values[2] = "115200";
+    values[8] = "2000KBaud";
+    HostTable table(values, 10, Buffers);
+    Open(table);
+    EXPECT_EQ(Text(page, 1001), "COLDSTART");
+    EXPECT_EQ(Selection(page, 1000), -1);
+    EXPECT_EQ(Selection(page, 1014), -1);
+    harness.Notify(PSN_APPLY);
+    EXPECT_EQ(table[0], "COLDSTART");
+    EXPECT_EQ(table[2], "");
+    EXPECT_EQ(table[8], "");
+}
+
+TEST_F(PanelLessPage, AShorterTableIsAnOlderProjectShownLockedAndWrittenOnlyBelowItsCount)
+{
+    struct Row {
+        DWORD count;
+        WORD language;
+        const char* message;
+    };
+    const Row rows[] = {
+        { 3, 9, EnglishOldProject },
+        { 3, 7, GermanOldProject },
+        { 3, 12, EnglishOldProject },
+        { 4, 9, EnglishOldProject }, // neither old nor current: locked like an old one
+        { 9, 9, EnglishOldProject },
+        { 2, 9, EnglishOldProject }, // not even the baud rate
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.count << " entries, language " << row.language);
+        HostTable table({ "COLDSTART", "200", "9600", "66537", "131072", "262144", "524288", "1", "50KBaud", "5" },
+            row.count, Buffers);
+        Open(table, row.language);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, row.message);
+        EXPECT_EQ(Boxes()[0].caption, "Corvane");
+        EXPECT_EQ(Boxes()[0].icon, static_cast<UINT>(MB_ICONWARNING));
+        Boxes().clear();
+        for (int id : { 1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1014, 1015 })
+            EXPECT_FALSE(Enabled(page, id)) << id;
+        EXPECT_EQ(Text(page, 1001), "COLDSTART");
+        EXPECT_EQ(Text(page, 1002), "200");
+        EXPECT_EQ(Text(page, 1000), row.count > 2 ? "9600" : "");
+        EXPECT_EQ(Text(page, 1014), "125KBaud");
+        EXPECT_EQ(Text(page, 1015), "127");
+        EXPECT_EQ(Selection(page, 1005), -1) << "stored events are not shown";
+        EXPECT_EQ(harness.Notify(PSN_KILLACTIVE), 0);
+        harness.Notify(PSN_APPLY);
+        EXPECT_EQ(table[0], "COLDSTART");
+        EXPECT_EQ(table[1], "200");
+        EXPECT_EQ(table[2], "9600") << "an entry past the count is never written";
+        EXPECT_EQ(table[3], "66537");
+        EXPECT_EQ(table[4], "131072");
+        EXPECT_EQ(table[8], "50KBaud");
+        EXPECT_EQ(table[9], "5");
+        harness.Close();
+    }
+}
+
+TEST_F(PanelLessPage, AnUnusableEventFileLocksThePageWithoutHoldingTheUserOrWritingEmptyValues)
+{
+    struct Row {
+        const char* file;
+        const char* message;
+    };
+    const Row rows[] = {
+        { "missing.xml", "Error: Loading XML -File!" },
+        { "empty-document.xml", "Error: Empty XML-Document!" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        panelLessPage.UseEventFile(Fixture(row.file));
+        HostTable table(CurrentProject, 10, Buffers);
+        Open(table);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, row.message);
+        EXPECT_EQ(Boxes()[0].caption, "Corvane");
+        EXPECT_EQ(Boxes()[0].icon, static_cast<UINT>(MB_ICONWARNING));
+        Boxes().clear();
+        EXPECT_TRUE(ListTexts(page, 1000).empty());
+        EXPECT_TRUE(ListTexts(page, 1005).empty());
+        EXPECT_TRUE(ListTexts(page, 1014).empty());
+        EXPECT_EQ(Text(page, 1002), "");
+        EXPECT_EQ(Text(page, 1015), "127");
+        for (int id : { 1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1014, 1015 })
+            EXPECT_FALSE(Enabled(page, id)) << id;
+        EXPECT_EQ(harness.Notify(PSN_KILLACTIVE), 0);
+        EXPECT_TRUE(Boxes().empty());
+        harness.Notify(PSN_APPLY);
+        for (std::size_t entry = 0; entry < CurrentProject.size(); ++entry)
+            EXPECT_EQ(table[entry], CurrentProject[entry]) << entry;
+        harness.Close();
+    }
+}
+
+TEST_F(PanelLessPage, TheLightningIsDrawnInTheFramesLeftOfTheInputs)
+{
+    HostTable table(CurrentProject, 10, Buffers);
+    Open(table);
+    RECT pageRect{};
+    GetWindowRect(page, &pageRect);
+    for (int frame : PanelLessLightningFrames) {
+        SCOPED_TRACE(frame);
+        RECT frameRect{};
+        ASSERT_TRUE(GetWindowRect(GetDlgItem(page, frame), &frameRect));
+        // The bolt's middle, 16 pixels into the 32-pixel icon.
+        const COLORREF pixel
+            = WindowPixel(page, frameRect.left - pageRect.left + 16, frameRect.top - pageRect.top + 16);
+        EXPECT_GT(GetRValue(pixel), 180);
+        EXPECT_LT(GetGValue(pixel), 80);
+    }
+}
+
+TEST_F(PanelLessPage, GatewayNotificationsAreNotThisPagesBusiness)
+{
+    HostTable table(CurrentProject, 10, Buffers);
+    Open(table);
+    EXPECT_EQ(SendMessageA(page, 0x3733, 2, 16), 0);
+}
+
+} // namespace
