@@ -1,0 +1,38 @@
+#include "page_record.h"
+
+#include <platform/ui.h>
+
+#include <string>
+
+const TargetPageHostData* KeepHostRecord(HWND page, LPARAM initParam)
+{
+    const auto* description = reinterpret_cast<const PROPSHEETPAGEA*>(initParam);
+    const auto* host
+        = description != nullptr ? reinterpret_cast<const TargetPageHostData*>(description->lParam) : nullptr;
+    SetWindowLongPtrA(page, DWL_USER, reinterpret_cast<LONG_PTR>(host));
+    return host;
+}
+
+const TargetPageHostData* HostRecordOf(HWND page)
+{
+    return reinterpret_cast<const TargetPageHostData*>(GetWindowLongPtrA(page, DWL_USER));
+}
+
+void ForgetHostRecord(HWND page)
+{
+    SetWindowLongPtrA(page, DWL_USER, 0);
+}
+
+void SelectStoredText(HWND page, int listId, std::string_view stored)
+{
+    const std::string text(stored);
+    const LRESULT index = SendDlgItemMessageA(
+        page, listId, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    SendDlgItemMessageA(page, listId, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+INT_PTR AppliedPage(HWND page)
+{
+    SetWindowLongPtrA(page, DWL_MSGRESULT, PSNRET_NOERROR);
+    return TRUE;
+}
