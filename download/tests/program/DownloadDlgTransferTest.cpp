@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <chrono>
 
 using namespace dltest;
 namespace fs = std::filesystem;
@@ -86,9 +88,14 @@ TEST_F(DownloadTransferTest, SerialHandOverBlocksEveryCommandAndShowsFlashNotice
         d.StartFlashNotice();
         const FlashNoticeProcess& notice = dynamic_cast<COsDownloadDlg&>(d).FlashNotice();
         noticeStarted = notice.IsStarted();
-        if (noticeStarted) {
+        // Until the child has replaced itself with FlashNotice, its command line is still ours.
+        for (int tries = 0; noticeStarted && tries < 500; ++tries) {
             std::ifstream in("/proc/" + std::to_string(notice.ProcessId()) + "/cmdline", std::ios::binary);
+            noticeArguments.clear();
             std::getline(in, noticeArguments, '\xff');
+            if (noticeArguments.find("FlashNotice") != std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         d.EndFlashNotice();
         d.SetFlashIcon(StatusIcon::Done);
