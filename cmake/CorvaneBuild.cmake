@@ -22,10 +22,11 @@ function(corvane_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# corvane_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s])
-# A GoogleTest executable; each test case becomes a ctest test with the given labels.
+# corvane_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name])
+# A GoogleTest executable; each test case becomes a ctest test with the given labels. Tests that
+# name the same resource lock never run at the same time as one another.
 function(corvane_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -49,6 +50,12 @@ function(corvane_test name)
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\" TIMEOUT ${ARG_TIMEOUT}\n"
     "    ENVIRONMENT \"${environment}\")\n"
     "endif()\n")
+  if(ARG_RESOURCE_LOCK)
+    file(APPEND ${props_file}
+      "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})\n"
+      "endif()\n")
+  endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
 

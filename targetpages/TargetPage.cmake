@@ -1,7 +1,7 @@
 # corvane_target_page(<name> SOURCES ... [LIBS ...] [OUTPUT_DIRECTORY dir])
 # A target-page plug-in: <name>.so (no "lib" prefix) beside the programs in ${CORVANE_BIN_DIR},
-# with the shared page code linked in. The window layer, the process calls and the platform base
-# are NOT linked into the plug-in: they come from the program that loads it (corvane-host exports
+# with the shared page code linked in. The window layer, the registry, the process calls and the
+# platform base are NOT linked into the plug-in: they come from the program that loads it (corvane-host exports
 # them), so that a page and its host share one window system, one thread locale and one module
 # registry. LIBS must therefore not pull platform libraries in either.
 function(corvane_target_page name)
