@@ -4,6 +4,9 @@
 #include <rq601/lumen_page.h>
 #include <rq601/visualisation_group.h>
 
+#include <fonttext/font_text_visualisation.h>
+#include <fonttext/progress_window.h>
+
 #include <targetpages/page_export.h>
 
 #include <platform/modules.h>
@@ -16,6 +19,7 @@ namespace {
 
 const bool registered = [] {
     RegisterLumenPageResources(CORVANE_THIS_MODULE(), LUMEN_VARIANT);
+    RegisterProgressTemplate(CORVANE_THIS_MODULE());
     return true;
 }();
 
@@ -24,7 +28,8 @@ HINSTANCE ThisPlugin()
     return CORVANE_THIS_MODULE();
 }
 
-VisualisationGroup visualisation;
+// The Visualisation group with the font and text download to the panel's memory card.
+FontTextVisualisation visualisation;
 ControllerPage page(LumenPageLayout(LUMEN_VARIANT), &visualisation, ThisPlugin);
 
 INT_PTR PageProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
