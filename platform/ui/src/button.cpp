@@ -43,6 +43,17 @@ protected:
     }
 };
 
+// A Windows check box or radio button answers a click anywhere in its rectangle, not only on
+// its mark and caption as Qt's do.
+template <typename Base>
+class WholeRectangleButton : public Base {
+public:
+    using Base::Base;
+
+protected:
+    bool hitButton(const QPoint& position) const override { return this->rect().contains(position); }
+};
+
 class ButtonControl : public Control {
 public:
     QWidget* Create(Window& window, QWidget* parent, const QString& text) override
@@ -56,11 +67,11 @@ public:
             return box;
         }
         if (IsCheckType(type)) {
-            auto* box = new Hooked<QCheckBox>(text, parent);
+            auto* box = new Hooked<WholeRectangleButton<QCheckBox>>(text, parent);
             box->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
             button = box;
         } else if (IsRadioType(type)) {
-            auto* radio = new Hooked<QRadioButton>(text, parent);
+            auto* radio = new Hooked<WholeRectangleButton<QRadioButton>>(text, parent);
             radio->setAutoExclusive(false);
             button = radio;
         } else {

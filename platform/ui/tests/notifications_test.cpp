@@ -129,6 +129,23 @@ TEST_F(Notifications, AutoRadioButtonsOfOneGroupExcludeEachOther)
     EXPECT_EQ(IsDlgButtonChecked(dialog, sample::RadioB), BST_CHECKED);
 }
 
+TEST_F(Notifications, CheckBoxesAndRadioButtonsAnswerAClickAnywhereInTheirRectangle)
+{
+    // Wide controls with short captions: the middle lies far beyond the mark and the text.
+    for (const int id : {sample::CheckBox, sample::RadioA}) {
+        ASSERT_TRUE(SetWindowPos(Item(id), nullptr, 0, 0, 600, 20, SWP_NOMOVE | SWP_NOZORDER));
+        SetWindowTextA(Item(id), "On");
+    }
+    ProcessPendingEvents();
+    UserClick(Item(sample::CheckBox));
+    UserClick(Item(sample::RadioA));
+    ProcessPendingEvents();
+    EXPECT_EQ(IsDlgButtonChecked(dialog, sample::CheckBox), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, sample::RadioA), BST_CHECKED);
+    EXPECT_EQ(recorder::Count(WM_COMMAND, sample::CheckBox, BN_CLICKED), 1);
+    EXPECT_EQ(recorder::Count(WM_COMMAND, sample::RadioA, BN_CLICKED), 1);
+}
+
 TEST_F(Notifications, EnterAndEscapeBecomeCommands)
 {
     UserPressEnter(dialog);
