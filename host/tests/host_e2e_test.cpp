@@ -1,6 +1,6 @@
 // corvane-host run as a program with the sample page: editing, refusing a bad value when the
 // page is left, apply and cancel on the file, and the messages for unusable inputs.
-#include "host_run.h"
+#include "installed_plugin.h"
 
 #include <gtest/gtest.h>
 
@@ -15,57 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-// The installed layout: the plug-in in a folder, the target XML file one folder above it.
-class HostWithSamplePage : public ::testing::Test {
+// The sample page installed with its target XML file and a project's parameter file.
+class HostWithSamplePage : public InstalledPluginTest {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path()
-            / ("corvane-host-" + std::to_string(getpid()) + "-"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "plugins");
-        plugin = root / "plugins" / "SamplePageDlg.so";
-        fs::copy_file(SAMPLE_PAGE_PLUGIN, plugin);
-        fs::copy_file(fs::path(SAMPLE_PAGE_FIXTURES) / "SAMPLE-TARGET.XML", root / "SAMPLE-TARGET.XML");
-        params = root / "params.txt";
-        fs::copy_file(fs::path(SAMPLE_PAGE_FIXTURES) / "params.txt", params);
-        original = ReadAll(params);
+        InstalledPluginTest::SetUp();
+        Install(SAMPLE_PAGE_PLUGIN, fs::path(SAMPLE_PAGE_FIXTURES) / "SAMPLE-TARGET.XML");
+        UseParameters(fs::path(SAMPLE_PAGE_FIXTURES) / "params.txt");
     }
-    void TearDown() override { fs::remove_all(root); }
-
-    HostRun Run(const std::vector<std::string>& actions, const std::vector<std::string>& extra = {})
-    {
-        std::vector<std::string> args
-            = { "--plugin", plugin.string(), "--params", params.string(), "--headless" };
-        for (const std::string& action : actions) {
-            args.push_back("--do");
-            args.push_back(action);
-        }
-        args.insert(args.end(), extra.begin(), extra.end());
-        return RunHost(args);
-    }
-
-    fs::path root;
-    fs::path plugin;
-    fs::path params;
-    std::string original;
 };
 
 const char* const CycleTimeBox
@@ -214,22 +172,6 @@ TEST_F(HostWithSamplePage, AnActionTheSheetCannotDoStopsTheScriptWithItsLine)
     EXPECT_NE(run.err.find("script line 2: the page has no control 4711"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("sheet: cancelled"), std::string::npos);
     EXPECT_EQ(ReadAll(params), original);
-}
-
-// The probe records how it was started: its program file, then (after two other fields) its
-// arguments, NUL-separated.
-std::vector<std::string> ProbeRecord(const fs::path& path)
-{
-    for (int i = 0; i < 1000 && !fs::exists(path); ++i)
-        usleep(10000);
-    std::vector<std::string> fields;
-    std::string text = ReadAll(path);
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\0', start);
-        fields.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return fields;
 }
 
 TEST_F(HostWithSamplePage, TheUpdateButtonStartsTheProgramBesideThePluginWithTheLanguageWord)

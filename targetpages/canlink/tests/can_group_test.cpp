@@ -1,6 +1,6 @@
 // The group on a real page with the LM5R layout (no routing check box, the node id always
 // stored alone): set-up from the entries, the user's clicks and typing, leaving, apply.
-#include "test_table.h"
+#include "page_harness.h"
 
 #include <targetpages/canlink/can_group.h>
 
@@ -63,7 +63,7 @@ protected:
     HWND Item(int id) { return GetDlgItem(page, id); }
 
     // Entries 0..2 belong to the page's neighbours; 3 baud, 4 node id, 5 glide-NET, 6 participants.
-    TestTable table{ "HALT", "100", "19200", "250KBaud", "12", "2147483649", "0" };
+    TestHostTable table{ "HALT", "100", "19200", "250KBaud", "12", "2147483649", "0" };
     HWND page = nullptr;
 };
 
@@ -177,7 +177,7 @@ const DialogTemplate rq702Page{ WS_POPUP | WS_CAPTION, 0, 0, 0, 220, 140, "RQ702
 TEST(Rq702Group, WithoutAGlideNetEntryTheGroupStartsOffWithIdOneAndApplyCanSkipIt)
 {
     EnsureUiThread();
-    TestTable table{ "HALT", "65536", "131072", "0", "0", "0", "0", "0", "500KBaud", "-32763", "1048576",
+    TestHostTable table{ "HALT", "65536", "131072", "0", "0", "0", "0", "0", "500KBaud", "-32763", "1048576",
         "2097152", "2147483650", "x" };
     HWND page
         = CreateDialogIndirectParamA(CORVANE_THIS_MODULE(), &rq702Page, nullptr, QuietGroupProcedure, 0);

@@ -1,6 +1,6 @@
 // The participant dialog run for real over a page: the rows it shows for the stored word, the
 // user's choices, "Apply" writing the entry at once and "Cancel" leaving it.
-#include "test_table.h"
+#include "page_harness.h"
 
 #include <targetpages/canlink/participant_dialog.h>
 
@@ -59,7 +59,7 @@ protected:
         return result;
     }
 
-    TestTable table{ "HALT", "125KBaud", "5", "1", "1074" };
+    TestHostTable table{ "HALT", "125KBaud", "5", "1", "1074" };
     HWND page = nullptr;
 };
 

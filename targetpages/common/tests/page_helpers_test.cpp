@@ -1,6 +1,8 @@
 // The page side of the shared code on real dialogs: the page description a plug-in hands back,
 // the event lists filled from the XML file, values between controls and the host table, and the
 // report of an input error when the page is left.
+#include "page_harness.h"
+
 #include <targetpages/event_list_page.h>
 #include <targetpages/host_record.h>
 #include <targetpages/page_export.h>
@@ -43,18 +45,6 @@ const bool registered = [] {
 INT_PTR QuietProcedure(HWND, UINT message, WPARAM, LPARAM)
 {
     return message == WM_INITDIALOG ? TRUE : FALSE;
-}
-
-std::vector<std::string> ListTexts(HWND page, int id)
-{
-    std::vector<std::string> texts;
-    const int count = static_cast<int>(SendDlgItemMessageA(page, id, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[300] = {};
-        SendDlgItemMessageA(page, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        texts.push_back(text);
-    }
-    return texts;
 }
 
 std::string Fixture(const std::string& name)

@@ -1,7 +1,7 @@
 // The LM5EXT page in a real property sheet, driven as a user would: the module recognised from
 // the target description (label, picture), the station address refused on leaving with the
 // module's message, written back on apply and left alone on cancel.
-#include "page_sheet_harness.h"
+#include "page_harness.h"
 
 #include <fieldbus/fieldbus_page.h>
 #include <fieldbus/station_address.h>
@@ -20,11 +20,6 @@ namespace {
 std::string Description(const std::string& model)
 {
     return "<target><name>" + model + "</name><os>4.0</os></target>";
-}
-
-void UseLanguage(WORD language)
-{
-    SetThreadLocale(MAKELCID(MAKELANGID(language, SUBLANG_DEFAULT), SORT_DEFAULT));
 }
 
 // Where the picture frame's top-left lies in the page.
@@ -108,8 +103,8 @@ TEST_F(FieldbusPage, TheRecognisedModuleGivesTheLabelAndThePictureInTheUsersLang
         bool looked = false;
         RunPageInSheet(user, FieldbusPageDescription(), host, [&](HWND sheet, HWND page) {
             ProcessPendingEvents();
-            EXPECT_EQ(ControlText(page, FieldbusAddressLabel), c.label);
-            EXPECT_EQ(ControlText(page, FieldbusAddressEdit), "17");
+            EXPECT_EQ(Text(page, FieldbusAddressLabel), c.label);
+            EXPECT_EQ(Text(page, FieldbusAddressEdit), "17");
             for (int picture : { 101, 102, 103 })
                 EXPECT_EQ(ShowsPicture(page, picture), picture == c.picture) << "picture " << picture;
             looked = true;
@@ -175,20 +170,20 @@ TEST_F(FieldbusPage, LeavingChecksTheAddressAgainstTheModulesRange)
                   EXPECT_TRUE(IsWindowVisible(sheet)) << "the sheet stays open on a refused address";
                   EXPECT_EQ(GetFocus(), edit);
                   EXPECT_TRUE(WholeTextSelected(edit));
-                  EXPECT_EQ(host.Value(StationAddressEntry), "5") << "nothing applied";
+                  EXPECT_EQ(host[StationAddressEntry], "5") << "nothing applied";
                   UserClick(GetDlgItem(sheet, IDCANCEL));
               });
         if (c.refusal == nullptr) {
             EXPECT_EQ(result, 1);
             EXPECT_TRUE(user.messageBoxes.empty());
-            EXPECT_EQ(host.Value(StationAddressEntry), c.typed) << "the edit's text, unchanged";
+            EXPECT_EQ(host[StationAddressEntry], c.typed) << "the edit's text, unchanged";
         } else {
             EXPECT_EQ(result, 0);
             ASSERT_EQ(user.messageBoxes.size(), 1u);
             EXPECT_EQ(user.messageBoxes[0].text, c.refusal);
             EXPECT_EQ(user.messageBoxes[0].caption, "Pellmira");
             EXPECT_EQ(user.messageBoxes[0].icon, MB_ICONWARNING);
-            EXPECT_EQ(host.Value(StationAddressEntry), "5");
+            EXPECT_EQ(host[StationAddressEntry], "5");
         }
     }
 }
@@ -230,8 +225,8 @@ TEST_F(FieldbusPage, ApplyRewritesTheAddressAndCancelLeavesIt)
         EXPECT_EQ(RunPageInSheet(user, FieldbusPageDescription(), host,
                       [&](HWND sheet, HWND) { UserClick(GetDlgItem(sheet, IDOK)); }),
             1);
-        EXPECT_EQ(host.Value(0), "007") << "the text as it stands, not a reformatted number";
-        EXPECT_EQ(host.Value(1), "other");
+        EXPECT_EQ(host[0], "007") << "the text as it stands, not a reformatted number";
+        EXPECT_EQ(host[1], "other");
     }
     {
         ScriptedUser user;
@@ -242,7 +237,7 @@ TEST_F(FieldbusPage, ApplyRewritesTheAddressAndCancelLeavesIt)
                           UserClick(GetDlgItem(sheet, IDCANCEL));
                       }),
             0);
-        EXPECT_EQ(host.Value(0), "12");
+        EXPECT_EQ(host[0], "12");
     }
     {
         ScriptedUser user;
@@ -253,12 +248,12 @@ TEST_F(FieldbusPage, ApplyRewritesTheAddressAndCancelLeavesIt)
                           PropSheet_Changed(
                               sheet, page); // the host's part: the pages never mark the sheet changed
                           UserClick(GetDlgItem(sheet, IDC_PROPSHEET_APPLY));
-                          EXPECT_EQ(host.Value(0), "99") << "Apply writes at once";
+                          EXPECT_EQ(host[0], "99") << "Apply writes at once";
                           UserType(GetDlgItem(page, FieldbusAddressEdit), "98");
                           UserClick(GetDlgItem(sheet, IDCANCEL));
                       }),
             1);
-        EXPECT_EQ(host.Value(0), "99");
+        EXPECT_EQ(host[0], "99");
     }
 }
 
@@ -267,14 +262,14 @@ TEST_F(FieldbusPage, ATableWithoutEntryZeroIsNeitherReadNorWritten)
     ScriptedUser user;
     TestHostTable host({ "42" }, Description("GLIDE46-CO"), 0);
     const INT_PTR result = RunPageInSheet(user, FieldbusPageDescription(), host, [&](HWND sheet, HWND page) {
-        EXPECT_EQ(ControlText(page, FieldbusAddressEdit), "");
+        EXPECT_EQ(Text(page, FieldbusAddressEdit), "");
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, FieldbusAddressEdit)))
             << "an address typed here could not be kept";
         UserClick(GetDlgItem(sheet, IDOK));
     });
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(user.messageBoxes.empty()) << "no address to check";
-    EXPECT_EQ(host.Value(0), "42") << "the entry past the table's count is untouched";
+    EXPECT_EQ(host[0], "42") << "the entry past the table's count is untouched";
 }
 
 } // namespace

@@ -1,75 +1,34 @@
 // LM5EXT in the real corvane-host, as a user drives it: the station address edited, a bad one
 // refused when the page is left, apply and OK writing the parameter file, cancel leaving it.
-#include "host_run.h"
+#include "installed_plugin.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
-// The installed layout: the plug-in in its folder, a project's parameter file beside it.
-class Lm5extInHost : public ::testing::Test {
+class Lm5extInHost : public InstalledPluginTest {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path()
-            / ("lm5ext-host-" + std::to_string(getpid()) + "-"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "plugins");
-        plugin = root / "plugins" / "LM5EXT.so";
-        fs::copy_file(LM5EXT_PLUGIN, plugin);
-        params = root / "params.txt";
+        InstalledPluginTest::SetUp();
+        Install(LM5EXT_PLUGIN);
     }
-    void TearDown() override { fs::remove_all(root); }
 
     void WriteProject(const std::string& model, const std::string& address)
     {
-        std::ofstream(params, std::ios::binary) << "# A fieldbus station of an LM5R project\n"
-                                                << "target = <target><name>" << model << "</name></target>\n"
-                                                << "count = 1\n"
-                                                << "0 = " << address << "\n";
-        original = ReadAll(params);
+        WriteParameters("# A fieldbus station of an LM5R project\n"
+                        "target = <target><name>"
+            + model + "</name></target>\n" + "count = 1\n" + "0 = " + address + "\n");
     }
 
     HostRun Run(const std::vector<std::string>& actions, const std::string& language = "9")
     {
-        std::vector<std::string> args
-            = { "--plugin", plugin.string(), "--params", params.string(), "--lang", language, "--headless" };
-        for (const std::string& action : actions) {
-            args.push_back("--do");
-            args.push_back(action);
-        }
-        return RunHost(args);
+        return InstalledPluginTest::Run(actions, { "--lang", language });
     }
-
-    fs::path root;
-    fs::path plugin;
-    fs::path params;
-    std::string original;
 };
 
 TEST_F(Lm5extInHost, TheAddressTypedIsSavedOnOk)

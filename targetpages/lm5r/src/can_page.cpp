@@ -10,39 +10,34 @@
 
 namespace {
 
-INT_PTR Command(HWND page, WPARAM wParam)
+void Initialise(HWND page, const TargetPageHostData* host)
+{
+    InitialiseCanGroup(page, Lm5rCanGroup, host);
+}
+
+bool Command(HWND page, WPARAM wParam)
 {
     if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == Lm5rConfigureGlideNetButton) {
         OpenParticipantDialog(page, Lm5rModule(), HostRecordOf(page), Lm5rCanGroup.entries.participants);
-        return TRUE;
+        return true;
     }
-    return HandleCanGroupCommand(page, Lm5rCanGroup, wParam) ? TRUE : FALSE;
+    return HandleCanGroupCommand(page, Lm5rCanGroup, wParam);
+}
+
+INT_PTR Leave(HWND page)
+{
+    return LeaveCanGroupPage(page, Lm5rCanGroup, Lm5rRangeCaption);
+}
+
+void Apply(HWND page, const TargetPageHostData* host)
+{
+    ApplyCanGroup(page, Lm5rCanGroup, host);
 }
 
 } // namespace
 
 INT_PTR Lm5rCanPageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        InitialiseCanGroup(page, Lm5rCanGroup, KeepHostRecord(page, lParam));
-        return TRUE;
-    case WM_COMMAND:
-        return Command(page, wParam);
-    case WM_NOTIFY:
-        switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
-        case PSN_KILLACTIVE:
-            return LeaveCanGroupPage(page, Lm5rCanGroup, Lm5rRangeCaption);
-        case PSN_APPLY:
-            ApplyCanGroup(page, Lm5rCanGroup, HostRecordOf(page));
-            return AppliedPage(page);
-        default:
-            return FALSE;
-        }
-    case WM_DESTROY:
-        ForgetHostRecord(page);
-        return FALSE;
-    default:
-        return FALSE;
-    }
+    static const SheetPageHandlers handlers{ Initialise, Command, Leave, Apply };
+    return HandleSheetPageMessage(handlers, page, message, wParam, lParam);
 }

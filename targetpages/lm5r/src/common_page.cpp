@@ -17,9 +17,8 @@ namespace {
 
 const char* const StartBehaviours[] = { "HALT", "WARMSTART", "COLDSTART" };
 
-void Initialise(HWND page, LPARAM initParam)
+void Initialise(HWND page, const TargetPageHostData* host)
 {
-    const TargetPageHostData* host = KeepHostRecord(page, initParam);
     // Before anything is filled, as the sheet expects of a page that brings others.
     const LPARAM record = reinterpret_cast<LPARAM>(host);
     AddFurtherPage(page, Lm5rModule(), { Lm5rCanPageId, Lm5rCanTitle, Lm5rCanPageProcedure }, record);
@@ -38,43 +37,26 @@ INT_PTR Leave(HWND page)
     return AllowLeavingPage(page);
 }
 
-INT_PTR Apply(HWND page)
+void Apply(HWND page, const TargetPageHostData* host)
 {
-    const TargetPageHostData* host = HostRecordOf(page);
     WriteParameterFromControl(host, Lm5rStartBehaviourEntry, page, Lm5rStartBehaviourList);
     WriteParameterFromControl(host, Lm5rCycleTimeEntry, page, Lm5rCycleTimeEdit);
-    return AppliedPage(page);
+}
+
+bool Command(HWND page, WPARAM wParam)
+{
+    if (HIWORD(wParam) != BN_CLICKED || LOWORD(wParam) != Lm5rUpdateButton)
+        return false;
+    StartProgramBesideModule(page, Lm5rModule(), DownloadProgram, PageTextNow(DownloadArguments));
+    return true;
 }
 
 } // namespace
 
 INT_PTR Lm5rCommonPageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        Initialise(page, lParam);
-        return TRUE;
-    case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == Lm5rUpdateButton) {
-            StartProgramBesideModule(page, Lm5rModule(), DownloadProgram, PageTextNow(DownloadArguments));
-            return TRUE;
-        }
-        return FALSE;
-    case WM_NOTIFY:
-        switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
-        case PSN_KILLACTIVE:
-            return Leave(page);
-        case PSN_APPLY:
-            return Apply(page);
-        default:
-            return FALSE;
-        }
-    case WM_DESTROY:
-        ForgetHostRecord(page);
-        return FALSE;
-    default:
-        return FALSE;
-    }
+    static const SheetPageHandlers handlers{ Initialise, Command, Leave, Apply };
+    return HandleSheetPageMessage(handlers, page, message, wParam, lParam);
 }
 
 HINSTANCE Lm5rModule()

@@ -23,9 +23,8 @@ void ShowGatewayState(HWND page, bool allowsTcpIp)
     EnableWindow(GetDlgItem(page, Lm5rAdjustGatewayButton), allowsTcpIp ? FALSE : TRUE);
 }
 
-void Initialise(HWND page, LPARAM initParam)
+void Initialise(HWND page, const TargetPageHostData* host)
 {
-    const TargetPageHostData* host = KeepHostRecord(page, initParam);
     FillComboBox(page, Lm5rSerialBaudList, SerialBaudRates, std::size(SerialBaudRates));
     SelectStoredText(page, Lm5rSerialBaudList, ParameterText(host, Lm5rSerialBaudEntry));
     ShowGatewayState(page, GatewayAllowsTcpIpNow());
@@ -42,34 +41,23 @@ void AdjustGateway(HWND page)
     MessageBoxA(page, text, Lm5rAdjustedCaption, MB_OK);
 }
 
+bool Command(HWND page, WPARAM wParam)
+{
+    if (HIWORD(wParam) != BN_CLICKED || LOWORD(wParam) != Lm5rAdjustGatewayButton)
+        return false;
+    AdjustGateway(page);
+    return true;
+}
+
+void Apply(HWND page, const TargetPageHostData* host)
+{
+    WriteParameterFromControl(host, Lm5rSerialBaudEntry, page, Lm5rSerialBaudList);
+}
+
 } // namespace
 
 INT_PTR Lm5rCommunicationPageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        Initialise(page, lParam);
-        return TRUE;
-    case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == Lm5rAdjustGatewayButton) {
-            AdjustGateway(page);
-            return TRUE;
-        }
-        return FALSE;
-    case WM_NOTIFY:
-        switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
-        case PSN_KILLACTIVE:
-            return AllowLeavingPage(page);
-        case PSN_APPLY:
-            WriteParameterFromControl(HostRecordOf(page), Lm5rSerialBaudEntry, page, Lm5rSerialBaudList);
-            return AppliedPage(page);
-        default:
-            return FALSE;
-        }
-    case WM_DESTROY:
-        ForgetHostRecord(page);
-        return FALSE;
-    default:
-        return FALSE;
-    }
+    static const SheetPageHandlers handlers{ Initialise, Command, AllowLeavingPage, Apply };
+    return HandleSheetPageMessage(handlers, page, message, wParam, lParam);
 }

@@ -31,8 +31,30 @@ void SelectStoredText(HWND page, int listId, std::string_view stored)
     SendDlgItemMessageA(page, listId, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-INT_PTR AppliedPage(HWND page)
+INT_PTR HandleSheetPageMessage(
+    const SheetPageHandlers& handlers, HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    SetWindowLongPtrA(page, DWL_MSGRESULT, PSNRET_NOERROR);
-    return TRUE;
+    switch (message) {
+    case WM_INITDIALOG:
+        handlers.initialise(page, KeepHostRecord(page, lParam));
+        return TRUE;
+    case WM_COMMAND:
+        return handlers.command != nullptr && handlers.command(page, wParam) ? TRUE : FALSE;
+    case WM_NOTIFY:
+        switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
+        case PSN_KILLACTIVE:
+            return handlers.leave(page);
+        case PSN_APPLY:
+            handlers.apply(page, HostRecordOf(page));
+            SetWindowLongPtrA(page, DWL_MSGRESULT, PSNRET_NOERROR);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    case WM_DESTROY:
+        ForgetHostRecord(page);
+        return FALSE;
+    default:
+        return FALSE;
+    }
 }

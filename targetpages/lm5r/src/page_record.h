@@ -1,5 +1,5 @@
-// What the three LM5R pages share: the host record kept in the page's DWL_USER slot, and the
-// selection of a stored text in a drop-down list.
+// What the three LM5R pages share: the host record kept in the page's DWL_USER slot, the
+// selection of a stored text in a drop-down list, and the answers to the sheet's messages.
 #pragma once
 
 #include <targetpages/host_record.h>
@@ -19,5 +19,16 @@ void ForgetHostRecord(HWND page);
 // a prefix match would turn a stored "1" into "19200".
 void SelectStoredText(HWND page, int listId, std::string_view stored);
 
-// The page's answer to PSN_APPLY: the sheet may close.
-INT_PTR AppliedPage(HWND page);
+// What one page does itself; keeping the record, the sheet's notifications and their answers are
+// the same for every page.
+struct SheetPageHandlers {
+    void (*initialise)(HWND page, const TargetPageHostData* host) = nullptr; // the record already kept
+    bool (*command)(HWND page, WPARAM wParam) = nullptr; // true when handled; null for none
+    INT_PTR (*leave)(HWND page) = nullptr; // the answer to PSN_KILLACTIVE
+    void (*apply)(HWND page, const TargetPageHostData* host) = nullptr; // writes the page's entries
+};
+
+// A page procedure's body: WM_INITDIALOG, WM_COMMAND, PSN_KILLACTIVE, PSN_APPLY (the sheet may
+// close afterwards) and WM_DESTROY.
+INT_PTR HandleSheetPageMessage(
+    const SheetPageHandlers& handlers, HWND page, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,7 +2,7 @@
 // sheet, edits written by OK, a bad cycle time refused with the page's message, Cancel leaving
 // the file, the gateway settings corrected on a private registry with a stand-in gateway
 // process, the Download start, and pictures of every template.
-#include "host_run.h"
+#include "installed_plugin.h"
 
 #include <platform/registry.h>
 
@@ -16,8 +16,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -30,49 +28,15 @@ const char* const GatewayKey = "Software\\3S-Smart Software Solutions GmbH\\Gate
                                "Server\\Drivers\\Standard\\Settings\\Tcp/Ip (Level 2 "
                                "Route)";
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-// The probe's record: its program file, then (after two other fields) its arguments.
-std::vector<std::string> ProbeRecord(const fs::path& path)
-{
-    for (int i = 0; i < 500 && !fs::exists(path); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::vector<std::string> fields;
-    const std::string text = ReadAll(path);
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\0', start);
-        fields.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return fields;
-}
-
-class HostWithLm5rPages : public ::testing::Test {
+// The host sees a private registry, and so does the test's own registry code.
+class HostWithLm5rPages : public InstalledPluginTest {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path()
-            / ("corvane-lm5r-" + std::to_string(getpid()) + "-"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "plugins");
+        InstalledPluginTest::SetUp();
         fs::create_directories(root / "registry");
-        plugin = root / "plugins" / "LM5R_300Dlg.so";
-        fs::copy_file(LM5R_PLUGIN, plugin);
-        params = root / "params.txt";
-        fs::copy_file(fs::path(LM5R_FIXTURES) / "params.txt", params);
-        original = ReadAll(params);
+        Install(LM5R_PLUGIN);
+        UseParameters(fs::path(LM5R_FIXTURES) / "params.txt");
         registry = "CORVANE_REGISTRY_DIR=" + (root / "registry").string();
         setenv("CORVANE_REGISTRY_DIR", (root / "registry").c_str(), 1);
     }
@@ -83,21 +47,14 @@ protected:
             waitpid(gateway, nullptr, 0);
         }
         unsetenv("CORVANE_REGISTRY_DIR");
-        fs::remove_all(root);
+        InstalledPluginTest::TearDown();
     }
 
     HostRun Run(const std::vector<std::string>& actions, const std::vector<std::string>& extra = {},
         std::vector<std::string> environment = {})
     {
-        std::vector<std::string> args
-            = { "--plugin", plugin.string(), "--params", params.string(), "--headless" };
-        for (const std::string& action : actions) {
-            args.push_back("--do");
-            args.push_back(action);
-        }
-        args.insert(args.end(), extra.begin(), extra.end());
         environment.push_back(registry);
-        return RunHost(args, environment);
+        return InstalledPluginTest::Run(actions, extra, environment);
     }
 
     static void SetGatewayValue(const char* name, DWORD value)
@@ -150,10 +107,6 @@ protected:
         return -1;
     }
 
-    fs::path root;
-    fs::path plugin;
-    fs::path params;
-    std::string original;
     std::string registry;
     pid_t gateway = 0;
 };

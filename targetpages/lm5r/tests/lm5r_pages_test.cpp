@@ -3,7 +3,7 @@
 // writes back on apply; the "Communication" page shows and corrects the gateway server's
 // settings on a private registry with a stand-in gateway process.
 #include "gateway_fixture.h"
-#include "page_sheet_harness.h"
+#include "page_harness.h"
 
 #include <targetpages/canlink/participant_dialog.h>
 #include <targetpages/lm5r/lm5r_pages.h>
@@ -27,11 +27,6 @@ const bool registered = [] {
 
 const std::vector<std::string> StoredValues{ "WARMSTART", "100", "19200", "125KBaud", "5", "1", "0" };
 const char* const Lm5r342 = "<target><name>LM5R-342</name></target>";
-
-void UseLanguage(WORD language)
-{
-    SetThreadLocale(MAKELCID(MAKELANGID(language, SUBLANG_DEFAULT), SORT_DEFAULT));
-}
 
 std::vector<std::string> TabTitles(HWND sheet)
 {
@@ -57,17 +52,10 @@ HWND ShowTab(HWND sheet, int index)
     return PropSheet_GetCurrentPageHwnd(sheet);
 }
 
-bool Shown(HWND page, int id)
+// Visible on the screen: the control and every window around it shown.
+bool Visible(HWND page, int id)
 {
     return IsWindowVisible(GetDlgItem(page, id)) != FALSE;
-}
-bool Enabled(HWND page, int id)
-{
-    return IsWindowEnabled(GetDlgItem(page, id)) != FALSE;
-}
-int Selection(HWND page, int id)
-{
-    return static_cast<int>(SendDlgItemMessageA(page, id, CB_GETCURSEL, 0, 0));
 }
 int Items(HWND page, int id)
 {
@@ -97,7 +85,7 @@ protected:
     static void ExpectUnchanged(const TestHostTable& host, DWORD from, DWORD to = 7)
     {
         for (DWORD i = from; i < to; ++i)
-            EXPECT_EQ(host.Value(i), StoredValues[i]) << "entry " << i;
+            EXPECT_EQ(host[i], StoredValues[i]) << "entry " << i;
     }
 
     ScriptedUser user;
@@ -129,7 +117,7 @@ TEST_F(Lm5rPages, TheFirstPageBringsTheOtherTwoWithTitlesOfTheLanguage)
         Run(host, [&](HWND sheet, HWND) {
             EXPECT_EQ(TabTitles(sheet), c.titles);
             HWND communication = ShowTab(sheet, 2);
-            EXPECT_EQ(ControlText(communication, Lm5rAdjustGatewayButton), c.adjust);
+            EXPECT_EQ(Text(communication, Lm5rAdjustGatewayButton), c.adjust);
             HWND can = ShowTab(sheet, 1);
             SetDlgItemTextA(can, 1060, "1");
             user.AnswerNextDialog(DialogAnswer::RunAndAct(
@@ -153,15 +141,15 @@ TEST_F(Lm5rPages, TheFirstPageShowsAndWritesStartBehaviourAndCycleTime)
                   [&](HWND sheet, HWND page) {
                       EXPECT_EQ(Selection(page, Lm5rStartBehaviourList), 1);
                       EXPECT_EQ(Items(page, Lm5rStartBehaviourList), 3);
-                      EXPECT_EQ(ControlText(page, Lm5rCycleTimeEdit), "100");
+                      EXPECT_EQ(Text(page, Lm5rCycleTimeEdit), "100");
                       UserChooseComboItem(GetDlgItem(page, Lm5rStartBehaviourList), 2);
                       UserType(GetDlgItem(page, Lm5rCycleTimeEdit), "0250");
                       UserClick(GetDlgItem(sheet, IDOK));
                   }),
         1);
     EXPECT_TRUE(user.messageBoxes.empty());
-    EXPECT_EQ(host.Value(Lm5rStartBehaviourEntry), "COLDSTART");
-    EXPECT_EQ(host.Value(Lm5rCycleTimeEntry), "0250") << "the edit's text as it stands";
+    EXPECT_EQ(host[Lm5rStartBehaviourEntry], "COLDSTART");
+    EXPECT_EQ(host[Lm5rCycleTimeEntry], "0250") << "the edit's text as it stands";
     ExpectUnchanged(host, 2);
 }
 
@@ -174,7 +162,7 @@ TEST_F(Lm5rPages, AStartBehaviourThatIsNoWholeListTextIsStoredEmpty)
             EXPECT_EQ(Selection(page, Lm5rStartBehaviourList), std::string(stored) == "coldstart" ? 2 : -1);
             UserClick(GetDlgItem(sheet, IDOK));
         });
-        EXPECT_EQ(host.Value(0), std::string(stored) == "coldstart" ? "COLDSTART" : "");
+        EXPECT_EQ(host[0], std::string(stored) == "coldstart" ? "COLDSTART" : "");
     }
 }
 
@@ -220,7 +208,7 @@ TEST_F(Lm5rPages, ACycleTimeOutOfRangeKeepsThePage)
         if (c.refusal == nullptr) {
             EXPECT_EQ(result, 1);
             EXPECT_TRUE(scripted.messageBoxes.empty());
-            EXPECT_EQ(host.Value(Lm5rCycleTimeEntry), c.typed);
+            EXPECT_EQ(host[Lm5rCycleTimeEntry], c.typed);
             continue;
         }
         EXPECT_EQ(result, 0);
@@ -238,15 +226,15 @@ TEST_F(Lm5rPages, TheCanPageIsTheLm5rVariantOfTheGroup)
     EXPECT_EQ(Run(host,
                   [&](HWND sheet, HWND) {
                       HWND can = ShowTab(sheet, 1);
-                      EXPECT_EQ(ControlText(can, 1039), "5");
-                      EXPECT_EQ(ControlText(can, 1038), "125KBaud");
+                      EXPECT_EQ(Text(can, 1039), "5");
+                      EXPECT_EQ(Text(can, 1038), "125KBaud");
                       EXPECT_EQ(Items(can, 1038), 7);
-                      EXPECT_TRUE(Shown(can, 1039)) << "no routing check box: the node id is always shown";
-                      EXPECT_FALSE(Shown(can, 1060));
-                      EXPECT_FALSE(Shown(can, Lm5rConfigureGlideNetButton));
+                      EXPECT_TRUE(Visible(can, 1039)) << "no routing check box: the node id is always shown";
+                      EXPECT_FALSE(Visible(can, 1060));
+                      EXPECT_FALSE(Visible(can, Lm5rConfigureGlideNetButton));
                       UserClick(GetDlgItem(can, 1057));
-                      EXPECT_TRUE(Shown(can, 1060));
-                      EXPECT_TRUE(Shown(can, Lm5rConfigureGlideNetButton)) << "glide-NET ID 1";
+                      EXPECT_TRUE(Visible(can, 1060));
+                      EXPECT_TRUE(Visible(can, Lm5rConfigureGlideNetButton)) << "glide-NET ID 1";
                       EXPECT_EQ(Items(can, 1038), 7) << "the LM5R list never changes";
                       UserClick(GetDlgItem(can, 1058));
                       UserChooseComboItem(GetDlgItem(can, 1038), 0);
@@ -263,10 +251,10 @@ TEST_F(Lm5rPages, TheCanPageIsTheLm5rVariantOfTheGroup)
     EXPECT_EQ(user.messageBoxes[0].text, "Permissible values for the node-ID are 1...127!");
     EXPECT_EQ(user.messageBoxes[1].text, "Permissible values for the node-ID are 1...8!");
     EXPECT_EQ(user.messageBoxes[1].caption, "CORVANE");
-    EXPECT_EQ(host.Value(3), "10KBaud");
-    EXPECT_EQ(host.Value(4), "127");
-    EXPECT_EQ(host.Value(5), "3221225480");
-    EXPECT_EQ(host.Value(6), "0");
+    EXPECT_EQ(host[3], "10KBaud");
+    EXPECT_EQ(host[4], "127");
+    EXPECT_EQ(host[5], "3221225480");
+    EXPECT_EQ(host[6], "0");
     ExpectUnchanged(host, 0, 3);
 }
 
@@ -286,14 +274,14 @@ TEST_F(Lm5rPages, TheParticipantDialogWritesEntry6AtOnceEvenWhenTheSheetIsCancel
                           },
                           ParticipantDialogCancelled));
                       ASSERT_TRUE(UserClick(GetDlgItem(can, Lm5rConfigureGlideNetButton)));
-                      EXPECT_EQ(host.Value(6), "3") << "written by the dialog's Apply";
+                      EXPECT_EQ(host[6], "3") << "written by the dialog's Apply";
                       UserClick(GetDlgItem(sheet, IDCANCEL));
                   }),
         0);
     ASSERT_EQ(user.dialogRequests.size(), 1u);
     EXPECT_EQ(user.dialogRequests[0].templateName, ParticipantDialogName);
-    EXPECT_EQ(host.Value(6), "3");
-    EXPECT_EQ(host.Value(5), "2147483649");
+    EXPECT_EQ(host[6], "3");
+    EXPECT_EQ(host[5], "2147483649");
 }
 
 TEST_F(Lm5rPages, TheCommunicationPageShowsWhatTheGatewayValuesAllow)
@@ -337,10 +325,10 @@ TEST_F(Lm5rPages, TheCommunicationPageShowsWhatTheGatewayValuesAllow)
         TestHostTable host(StoredValues, Lm5r342);
         Run(host, [&](HWND sheet, HWND) {
             HWND page = ShowTab(sheet, 2);
-            EXPECT_EQ(ControlText(page, Lm5rGatewayStatusText), c.status);
+            EXPECT_EQ(Text(page, Lm5rGatewayStatusText), c.status);
             EXPECT_EQ(Enabled(page, Lm5rAdjustGatewayButton), c.buttonEnabled);
             EXPECT_EQ(Items(page, Lm5rSerialBaudList), 5);
-            EXPECT_EQ(ControlText(page, Lm5rSerialBaudList), "19200");
+            EXPECT_EQ(Text(page, Lm5rSerialBaudList), "19200");
             UserClick(GetDlgItem(sheet, IDCANCEL));
         });
         EXPECT_TRUE(user.messageBoxes.empty());
@@ -366,7 +354,7 @@ TEST_F(Lm5rPages, TheSerialRateIsWrittenOnApplyAndAnUnknownOneAsEmpty)
                           UserClick(GetDlgItem(sheet, IDOK));
                       }),
             1);
-        EXPECT_EQ(host.Value(Lm5rSerialBaudEntry), c.written);
+        EXPECT_EQ(host[Lm5rSerialBaudEntry], c.written);
     }
 }
 
@@ -379,7 +367,7 @@ TEST_F(Lm5rPages, AdjustingEndsTheGatewayWritesTheValuesAndSaysSo)
     Run(host, [&](HWND sheet, HWND) {
         HWND page = ShowTab(sheet, 2);
         ASSERT_TRUE(UserClick(GetDlgItem(page, Lm5rAdjustGatewayButton)));
-        EXPECT_EQ(ControlText(page, Lm5rGatewayStatusText),
+        EXPECT_EQ(Text(page, Lm5rGatewayStatusText),
             "The current settings of the CoDeSys gateway server allow a TCP/IP communication to the "
             "LM5R-342.");
         EXPECT_FALSE(Enabled(page, Lm5rAdjustGatewayButton));
@@ -407,7 +395,7 @@ TEST_F(Lm5rPages, AdjustingRefusedByTheRegistryChangesNothingAndKeepsTheButton)
     Run(host, [&](HWND sheet, HWND) {
         HWND page = ShowTab(sheet, 2);
         ASSERT_TRUE(UserClick(GetDlgItem(page, Lm5rAdjustGatewayButton)));
-        EXPECT_EQ(ControlText(page, Lm5rGatewayStatusText),
+        EXPECT_EQ(Text(page, Lm5rGatewayStatusText),
             "With the current settings the CoDeSys gateway server cannot make a TCP/IP communication to the "
             "LM5R-342!");
         EXPECT_TRUE(Enabled(page, Lm5rAdjustGatewayButton));
@@ -424,7 +412,7 @@ TEST_F(Lm5rPages, AShortTableIsNeverReadOrWrittenPastItsCount)
     EXPECT_EQ(Run(host,
                   [&](HWND sheet, HWND) {
                       HWND can = ShowTab(sheet, 1);
-                      EXPECT_EQ(ControlText(can, 1039), "");
+                      EXPECT_EQ(Text(can, 1039), "");
                       EXPECT_EQ(Selection(can, 1038), -1);
                       UserType(GetDlgItem(can, 1039), "9");
                       HWND communication = ShowTab(sheet, 2);
@@ -460,11 +448,11 @@ TEST_F(Lm5rPages, AParentThatIsNoSheetRefusesTheFurtherPagesAndThePageStillWorks
     HWND page = CreateDialogIndirectParamA(CORVANE_THIS_MODULE(), description.pResource, owner,
         description.pfnDlgProc, reinterpret_cast<LPARAM>(&description));
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(ControlText(page, Lm5rCycleTimeEdit), "100");
+    EXPECT_EQ(Text(page, Lm5rCycleTimeEdit), "100");
     SetDlgItemTextA(page, Lm5rCycleTimeEdit, "300");
     NMHDR apply{ owner, 0, PSN_APPLY };
     SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
-    EXPECT_EQ(host.Value(Lm5rCycleTimeEntry), "300");
+    EXPECT_EQ(host[Lm5rCycleTimeEntry], "300");
     DestroyWindow(owner);
 }
 

@@ -1,7 +1,7 @@
 // The RavelExt page in a real property sheet: the caption and picture of the user's language
 // (the English picture where the language has none), and a page that never refuses to be
 // left and never changes the parameter table.
-#include "page_sheet_harness.h"
+#include "page_harness.h"
 
 #include <ravel/ravel_page.h>
 
@@ -16,11 +16,6 @@
 #include <vector>
 
 namespace {
-
-void UseLanguage(WORD language)
-{
-    SetThreadLocale(MAKELCID(MAKELANGID(language, SUBLANG_DEFAULT), SORT_DEFAULT));
-}
 
 // Points of the picture where the languages differ: across the two row titles.
 std::vector<POINT> SamplePoints()
@@ -117,7 +112,7 @@ TEST_F(RavelPage, TitleCaptionAndPictureFollowTheUsersLanguage)
         bool looked = false;
         RunPageInSheet(user, RavelPageDescription(), host, [&](HWND sheet, HWND page) {
             ProcessPendingEvents();
-            EXPECT_EQ(ControlText(page, RavelCaptionText), c.caption);
+            EXPECT_EQ(Text(page, RavelCaptionText), c.caption);
             EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, RavelPictureFrame))) << "only a placeholder";
             EXPECT_TRUE(PictureOnPage(page) == *c.picture) << "the picture of the expected language";
             looked = true;
@@ -150,7 +145,7 @@ TEST_F(RavelPage, LeavingAndApplyingNeverTouchTheTable)
         EXPECT_EQ(result, 1) << "the sheet applied and closed";
         EXPECT_TRUE(user.messageBoxes.empty());
         for (DWORD i = 0; i < values.size(); ++i)
-            EXPECT_EQ(host.Value(i), values[i]) << "entry " << i;
+            EXPECT_EQ(host[i], values[i]) << "entry " << i;
     }
 }
 

@@ -1,64 +1,33 @@
 // RavelExt in the real corvane-host: the page shows in the user's language, can always be
 // left, and OK or Apply leave the project's parameters as they were.
-#include "host_run.h"
+#include "installed_plugin.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class RavelExtInHost : public ::testing::Test {
+class RavelExtInHost : public InstalledPluginTest {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path()
-            / ("ravelext-host-" + std::to_string(getpid()) + "-"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "plugins");
-        plugin = root / "plugins" / "RavelExt.so";
-        fs::copy_file(RAVELEXT_PLUGIN, plugin);
-        params = root / "params.txt";
-        std::ofstream(params, std::ios::binary) << "# A controller with the Ravel bus expansion\n"
-                                                << "target = <target><name>RQ-CPU601</name></target>\n"
-                                                << "count = 3\n"
-                                                << "0 = 0001\n"
-                                                << "1 = WARMSTART\n"
-                                                << "2 = \" padded \"\n";
-        original = ReadAll(params);
+        InstalledPluginTest::SetUp();
+        Install(RAVELEXT_PLUGIN);
+        WriteParameters("# A controller with the Ravel bus expansion\n"
+                        "target = <target><name>RQ-CPU601</name></target>\n"
+                        "count = 3\n"
+                        "0 = 0001\n"
+                        "1 = WARMSTART\n"
+                        "2 = \" padded \"\n");
     }
-    void TearDown() override { fs::remove_all(root); }
 
     HostRun Run(const std::vector<std::string>& actions, const std::string& language = "9")
     {
-        std::vector<std::string> args
-            = { "--plugin", plugin.string(), "--params", params.string(), "--lang", language, "--headless" };
-        for (const std::string& action : actions) {
-            args.push_back("--do");
-            args.push_back(action);
-        }
-        return RunHost(args);
+        return InstalledPluginTest::Run(actions, { "--lang", language });
     }
-
-    fs::path root;
-    fs::path plugin;
-    fs::path params;
-    std::string original;
 };
 
 TEST_F(RavelExtInHost, ThePageIsLeftAndAppliedWithoutChangingTheProject)

@@ -3,6 +3,7 @@
 
 #include <platform/ui.h>
 
+#include "page_templates.h"
 #include "rq601_page_embedded.h"
 
 #include <map>
@@ -18,9 +19,7 @@ const LumenVariant Lumen64Variant{ "RQ601Lumen64DlgInt.dll", 103, "RQ-CPU601_64K
 
 namespace {
 
-constexpr LANGID German = 0x0407;
-constexpr LANGID English = 0x0409;
-constexpr LANGID French = 0x040C;
+using namespace rq601_templates;
 
 // The texts of one language's template.
 struct LumenPageTexts {
@@ -42,12 +41,6 @@ struct LumenPageTexts {
     const char* download;
     short height;
 };
-
-constexpr DWORD Label = WS_VISIBLE | SS_LEFT;
-constexpr DWORD Group = WS_VISIBLE | BS_GROUPBOX;
-constexpr DWORD Button = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD DropDown = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-constexpr DWORD NumberEdit = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
 
 DialogTemplate BuildTemplate(const LumenPageTexts& t)
 {
@@ -170,22 +163,15 @@ std::vector<StringResource> EnglishStringList(const char* notATextFile)
             "create a new configuration!" } };
 }
 
-// Each variant's three templates, built once and kept for the life of the module (resources
-// point into them).
-struct VariantTemplates {
-    DialogTemplate german;
-    DialogTemplate english;
-    DialogTemplate french;
-};
-
-const VariantTemplates& TemplatesOf(const LumenVariant& variant)
+// Each variant's three templates, built once.
+const LanguageTemplates& TemplatesOf(const LumenVariant& variant)
 {
     static std::mutex lock;
-    static std::map<const LumenVariant*, std::unique_ptr<VariantTemplates>> built;
+    static std::map<const LumenVariant*, std::unique_ptr<LanguageTemplates>> built;
     const std::lock_guard<std::mutex> guard(lock);
-    std::unique_ptr<VariantTemplates>& slot = built[&variant];
+    std::unique_ptr<LanguageTemplates>& slot = built[&variant];
     if (!slot)
-        slot = std::make_unique<VariantTemplates>(VariantTemplates{ BuildTemplate(GermanTexts(variant)),
+        slot = std::make_unique<LanguageTemplates>(LanguageTemplates{ BuildTemplate(GermanTexts(variant)),
             BuildTemplate(EnglishTexts()), BuildTemplate(FrenchTexts(variant)) });
     return *slot;
 }
@@ -216,20 +202,13 @@ ControllerPageLayout LumenPageLayout(const LumenVariant& variant)
 
 const DialogTemplate& LumenPageTemplate(const LumenVariant& variant, LANGID language)
 {
-    const VariantTemplates& templates = TemplatesOf(variant);
-    if (language == German)
-        return templates.german;
-    if (language == French)
-        return templates.french;
-    return templates.english;
+    return TemplatesOf(variant).For(language);
 }
 
 void RegisterLumenPageResources(HINSTANCE module, const LumenVariant& variant)
 {
-    const VariantTemplates& templates = TemplatesOf(variant);
     ModuleResources resources;
-    resources.dialogs = { { variant.dialogId, German, &templates.german },
-        { variant.dialogId, English, &templates.english }, { variant.dialogId, French, &templates.french } };
+    resources.dialogs = TemplatesOf(variant).Resources(variant.dialogId);
     // The French table is the English one but for string 3, which ends without the blank.
     resources.stringTables
         = { GermanStrings(), { English, EnglishStringList("The selected file is not a  Corvane-Textfile! ") },

@@ -2,6 +2,7 @@
 
 #include <platform/ui.h>
 
+#include "page_templates.h"
 #include "rq601_page_embedded.h"
 
 const PanelLessVariant PanelLess64Variant{ "RQ601_64DlgInt.dll", 101, "RQ-CPU601_64K.XML", false };
@@ -9,9 +10,7 @@ const PanelLessVariant PanelLess128Variant{ "RQ601_128DlgInt.dll", 105, "RQ-CPU6
 
 namespace {
 
-constexpr LANGID German = 0x0407;
-constexpr LANGID English = 0x0409;
-constexpr LANGID French = 0x040C;
+using namespace rq601_templates;
 
 // The texts of one language's template, and its width in dialog units.
 struct PanelLessPageTexts {
@@ -30,12 +29,6 @@ struct PanelLessPageTexts {
 };
 
 constexpr short PageHeight = 210;
-
-constexpr DWORD Label = WS_VISIBLE | SS_LEFT;
-constexpr DWORD Group = WS_VISIBLE | BS_GROUPBOX;
-constexpr DWORD Button = WS_VISIBLE | WS_TABSTOP;
-constexpr DWORD DropDown = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-constexpr DWORD NumberEdit = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
 
 short Units(int value)
 {
@@ -115,16 +108,11 @@ constexpr const char* EnglishOldProject
     = "The project was created with Corvane V.2.2!\n\rPlease select \"Extras->Standardconfiguration\"\r\nto "
       "create a new configuration!";
 
-// Built once and kept for the life of the module: registered resources point into them.
-struct PanelLessTemplates {
-    DialogTemplate german = BuildTemplate(GermanTexts);
-    DialogTemplate english = BuildTemplate(EnglishTexts);
-    DialogTemplate french = BuildTemplate(FrenchTexts);
-};
-
-const PanelLessTemplates& Templates()
+// Built once.
+const LanguageTemplates& Templates()
 {
-    static const PanelLessTemplates templates;
+    static const LanguageTemplates templates{ BuildTemplate(GermanTexts), BuildTemplate(EnglishTexts),
+        BuildTemplate(FrenchTexts) };
     return templates;
 }
 
@@ -155,20 +143,13 @@ ControllerPageLayout PanelLessPageLayout(const PanelLessVariant& variant)
 
 const DialogTemplate& PanelLessPageTemplate(LANGID language)
 {
-    const PanelLessTemplates& templates = Templates();
-    if (language == German)
-        return templates.german;
-    if (language == French)
-        return templates.french;
-    return templates.english;
+    return Templates().For(language);
 }
 
 void RegisterPanelLessPageResources(HINSTANCE module, const PanelLessVariant& variant)
 {
-    const PanelLessTemplates& templates = Templates();
     ModuleResources resources;
-    resources.dialogs = { { variant.dialogId, German, &templates.german },
-        { variant.dialogId, English, &templates.english }, { variant.dialogId, French, &templates.french } };
+    resources.dialogs = Templates().Resources(variant.dialogId);
     resources.stringTables = { { German, { { PanelLessOldProjectStringId, GermanOldProject } } },
         { English, { { PanelLessOldProjectStringId, EnglishOldProject } } },
         { French, { { PanelLessOldProjectStringId, EnglishOldProject } } } };

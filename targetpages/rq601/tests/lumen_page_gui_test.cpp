@@ -42,7 +42,7 @@ std::string Fixture(const std::string& name)
     return std::string(RQ601_FIXTURES) + "/" + name;
 }
 
-constexpr std::size_t LumenBuffers = 15;
+constexpr TestHostTable::Buffers LumenBuffers{ 15 };
 
 const std::vector<std::string> CurrentProject
     = { "WARMSTART", "100", "19200", "C:\\Fonts\\Big.xft", "Default", "Default", "Default",
@@ -72,7 +72,7 @@ protected:
         lumenPage.UseEventFile({});
     }
 
-    HWND Open(HostTable& table, WORD language = 9)
+    HWND Open(TestHostTable& table, WORD language = 9)
     {
         page = harness.Open(
             table, LumenPageTemplate(Lumen128Variant, MAKELANGID(language, 1)), PageProcedure, language);
@@ -85,14 +85,14 @@ protected:
     }
     LONG_PTR Notify(UINT code) { return harness.Notify(code); }
 
-    PageHarness harness;
-    ScriptedUser& user = harness.user;
+    ScriptedUser user;
+    PageInStandInSheet harness;
     HWND page = nullptr;
 };
 
 TEST_F(LumenPage, ShowsTheProjectsSettingsAndRewritesUnsetInputs)
 {
-    HostTable table(CurrentProject, 15, LumenBuffers);
+    TestHostTable table(CurrentProject, 15, LumenBuffers);
     Open(table);
     EXPECT_TRUE(user.messageBoxes.empty());
     EXPECT_EQ(ListTexts(page, 1000), (std::vector<std::string>{ "4800", "9600", "19200", "38400", "57600" }));
@@ -127,7 +127,7 @@ TEST_F(LumenPage, ShowsTheProjectsSettingsAndRewritesUnsetInputs)
 
 TEST_F(LumenPage, ChoosingEventsWritesAtOnceAndWarnsOfAnEventUsedTwice)
 {
-    HostTable table(CurrentProject, 15, LumenBuffers);
+    TestHostTable table(CurrentProject, 15, LumenBuffers);
     Open(table);
     ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1024), 4));
     EXPECT_EQ(table[10], "263147");
@@ -178,7 +178,7 @@ TEST_F(LumenPage, LeavingRefusesTheFirstBadFieldInTheUsersLanguage)
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message()
             << "language " << row.language << ", " << row.cycleTime << " ms, node " << row.nodeId);
-        HostTable table(CurrentProject, 15, LumenBuffers);
+        TestHostTable table(CurrentProject, 15, LumenBuffers);
         Open(table, row.language);
         user.messageBoxes.clear();
         ASSERT_TRUE(UserType(GetDlgItem(page, 1002), row.cycleTime));
@@ -207,7 +207,7 @@ TEST_F(LumenPage, LeavingRefusesTheFirstBadFieldInTheUsersLanguage)
 
 TEST_F(LumenPage, ApplyWritesTheEditedSettingsAndNothingElse)
 {
-    HostTable table(CurrentProject, 15, LumenBuffers);
+    TestHostTable table(CurrentProject, 15, LumenBuffers);
     Open(table);
     ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1000), 4));
     ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1001), 0));
@@ -234,7 +234,7 @@ TEST_F(LumenPage, AStoredTextThatBeginsNoEntryLeavesTheListEmptyAndApplyWritesEm
     values[2] = "115200";
     values[13] = "";
     values[0] = "warm"; // begins an entry, in any case
-    HostTable table(values, 15, LumenBuffers);
+    TestHostTable table(values, 15, LumenBuffers);
     Open(table);
     EXPECT_EQ(Selection(page, 1000), -1);
     EXPECT_EQ(Text(page, 1001), "WARMSTART");
@@ -261,7 +261,7 @@ TEST_F(LumenPage, AnOlderProjectIsShownLockedAndOnlyItsFirstEntriesAreWritten)
     for (const Row& row : rows) {
         for (DWORD count : { 8u, 9u, 14u }) {
             SCOPED_TRACE(testing::Message() << "language " << row.language << ", " << count << " entries");
-            HostTable table(
+            TestHostTable table(
                 { "COLDSTART", "200", "9600", "Default", "Default", "Default", "Default", "None" }, count,
                 LumenBuffers);
             Open(table, row.language);
@@ -301,7 +301,7 @@ TEST_F(LumenPage, AnUnusableEventFileLocksThePageWithoutHoldingTheUserOrWritingE
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         lumenPage.UseEventFile(Fixture(row.file));
-        HostTable table(CurrentProject, 15, LumenBuffers);
+        TestHostTable table(CurrentProject, 15, LumenBuffers);
         Open(table);
         ASSERT_EQ(user.messageBoxes.size(), 1u);
         EXPECT_EQ(user.messageBoxes[0].text, row.message);
@@ -329,7 +329,7 @@ TEST_F(LumenPage, AGappedEventFileShowsStoredEventsUnderTheirOwnNames)
     std::vector<std::string> values = CurrentProject;
     values[8] = std::to_string(65536 + 1010);
     values[9] = std::to_string(131072 + 1001);
-    HostTable table(values, 15, LumenBuffers);
+    TestHostTable table(values, 15, LumenBuffers);
     Open(table);
     EXPECT_EQ(Text(page, 1022), "Tenth");
     EXPECT_EQ(Text(page, 1023), "none");
@@ -339,7 +339,7 @@ TEST_F(LumenPage, AGappedEventFileShowsStoredEventsUnderTheirOwnNames)
 
 TEST_F(LumenPage, FontRowsAndTheTextDatabaseAreRemovedAtOnce)
 {
-    HostTable table(CurrentProject, 15, LumenBuffers);
+    TestHostTable table(CurrentProject, 15, LumenBuffers);
     Open(table);
     HWND list = GetDlgItem(page, FontList);
     ASSERT_TRUE(UserClickListViewRow(list, 1));
@@ -374,7 +374,7 @@ TEST_F(LumenPage, FontRowsAndTheTextDatabaseAreRemovedAtOnce)
 
 TEST_F(LumenPage, TheLightningIsDrawnInTheFramesLeftOfTheInputs)
 {
-    HostTable table(CurrentProject, 15, LumenBuffers);
+    TestHostTable table(CurrentProject, 15, LumenBuffers);
     Open(table);
     for (int frame : LumenLightningFrames) {
         RECT frameRect{};

@@ -38,7 +38,7 @@ std::string Fixture(const std::string& name)
     return std::string(RQ601_FIXTURES) + "/" + name;
 }
 
-constexpr std::size_t Buffers = 16; // past the page's ten entries, to catch a write beyond them
+constexpr TestHostTable::Buffers Buffers{ 16 }; // past the page's ten entries, to catch a write beyond them
 
 const std::vector<std::string> CurrentProject
     = { "WARMSTART", "100", "19200", "66537", "0", "", "524288", "1", "250KBaud", "12" };
@@ -61,20 +61,21 @@ protected:
         harness.Close();
         panelLessPage.UseEventFile({});
     }
-    HWND Open(HostTable& table, WORD language = 9)
+    HWND Open(TestHostTable& table, WORD language = 9)
     {
         page = harness.Open(table, PanelLessPageTemplate(MAKELANGID(language, 1)), PageProcedure, language);
         return page;
     }
-    std::vector<ScriptedUser::RecordedMessageBox>& Boxes() { return harness.user.messageBoxes; }
+    std::vector<ScriptedUser::RecordedMessageBox>& Boxes() { return user.messageBoxes; }
 
-    PageHarness harness;
+    ScriptedUser user;
+    PageInStandInSheet harness;
     HWND page = nullptr;
 };
 
 TEST_F(PanelLessPage, ShowsTheProjectsSettingsAndRewritesUnsetInputs)
 {
-    HostTable table(CurrentProject, 10, Buffers);
+    TestHostTable table(CurrentProject, 10, Buffers);
     Open(table);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(ListTexts(page, 1000), (std::vector<std::string>{ "4800", "9600", "19200", "38400", "57600" }));
@@ -101,13 +102,13 @@ TEST_F(PanelLessPage, ShowsTheProjectsSettingsAndRewritesUnsetInputs)
     EXPECT_EQ(panelLessPage.Interrupts().Mask(), 1);
     for (int id : { 1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1014, 1015 })
         EXPECT_TRUE(Enabled(page, id)) << id;
-    for (std::size_t entry = 10; entry < Buffers; ++entry)
+    for (std::size_t entry = 10; entry < Buffers.total; ++entry)
         EXPECT_EQ(table[entry], "untouched") << entry;
 }
 
 TEST_F(PanelLessPage, ChoosingEventsWritesEntriesThreeToSevenAtOnce)
 {
-    HostTable table(CurrentProject, 10, Buffers);
+    TestHostTable table(CurrentProject, 10, Buffers);
     Open(table);
     ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1007), 4)); // I0.2: event 1003
     EXPECT_EQ(table[5], "263147");
@@ -117,7 +118,7 @@ TEST_F(PanelLessPage, ChoosingEventsWritesEntriesThreeToSevenAtOnce)
     ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1007), 0)); // "none" on I0.2
     EXPECT_EQ(table[5], "262144");
     EXPECT_EQ(table[7], "1") << "bit 2 cleared";
-    for (std::size_t entry = 10; entry < Buffers; ++entry)
+    for (std::size_t entry = 10; entry < Buffers.total; ++entry)
         EXPECT_EQ(table[entry], "untouched") << entry << ": the Lumen page's entries are not this page's";
 }
 
@@ -134,7 +135,7 @@ TEST_F(PanelLessPage, TheSameEventOnTwoInputsIsReportedInTheUsersLanguageAndStay
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.language);
-        HostTable table(CurrentProject, 10, Buffers);
+        TestHostTable table(CurrentProject, 10, Buffers);
         Open(table, row.language);
         ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1008), 2)); // the event of I0.0
         ASSERT_EQ(Boxes().size(), 1u);
@@ -185,7 +186,7 @@ TEST_F(PanelLessPage, LeavingRefusesTheFirstBadFieldInTheUsersLanguage)
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message()
             << "language " << row.language << ", " << row.cycleTime << " ms, node " << row.nodeId);
-        HostTable table(CurrentProject, 10, Buffers);
+        TestHostTable table(CurrentProject, 10, Buffers);
         Open(table, row.language);
         ASSERT_TRUE(UserType(GetDlgItem(page, 1002), row.cycleTime));
         ASSERT_TRUE(UserType(GetDlgItem(page, 1015), row.nodeId));
@@ -214,7 +215,7 @@ TEST_F(PanelLessPage, LeavingRefusesTheFirstBadFieldInTheUsersLanguage)
 
 TEST_F(PanelLessPage, ApplyWritesTheEditedSettingsIntoEntriesZeroToTwoEightAndNine)
 {
-    HostTable table(CurrentProject, 10, Buffers);
+    TestHostTable table(CurrentProject, 10, Buffers);
     Open(table);
     ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1000), 4));
     ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1001), 0));
@@ -241,7 +242,7 @@ TEST_F(PanelLessPage, AStoredTextThatBeginsNoEntryLeavesTheListEmptyAndApplyWrit
     values[0] = "cold"; // begins an entry, in any case
     values[2] = "115200";
     values[8] = "2000KBaud";
-    HostTable table(values, 10, Buffers);
+    TestHostTable table(values, 10, Buffers);
     Open(table);
     EXPECT_EQ(Text(page, 1001), "COLDSTART");
     EXPECT_EQ(Selection(page, 1000), -1);
@@ -269,7 +270,7 @@ TEST_F(PanelLessPage, AShorterTableIsAnOlderProjectShownLockedAndWrittenOnlyBelo
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.count << " entries, language " << row.language);
-        HostTable table({ "COLDSTART", "200", "9600", "66537", "131072", "262144", "524288", "1", "50KBaud", "5" },
+        TestHostTable table({ "COLDSTART", "200", "9600", "66537", "131072", "262144", "524288", "1", "50KBaud", "5" },
             row.count, Buffers);
         Open(table, row.language);
         ASSERT_EQ(Boxes().size(), 1u);
@@ -311,7 +312,7 @@ TEST_F(PanelLessPage, AnUnusableEventFileLocksThePageWithoutHoldingTheUserOrWrit
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         panelLessPage.UseEventFile(Fixture(row.file));
-        HostTable table(CurrentProject, 10, Buffers);
+        TestHostTable table(CurrentProject, 10, Buffers);
         Open(table);
         ASSERT_EQ(Boxes().size(), 1u);
         EXPECT_EQ(Boxes()[0].text, row.message);
@@ -336,7 +337,7 @@ TEST_F(PanelLessPage, AnUnusableEventFileLocksThePageWithoutHoldingTheUserOrWrit
 
 TEST_F(PanelLessPage, TheLightningIsDrawnInTheFramesLeftOfTheInputs)
 {
-    HostTable table(CurrentProject, 10, Buffers);
+    TestHostTable table(CurrentProject, 10, Buffers);
     Open(table);
     RECT pageRect{};
     GetWindowRect(page, &pageRect);
@@ -354,7 +355,7 @@ TEST_F(PanelLessPage, TheLightningIsDrawnInTheFramesLeftOfTheInputs)
 
 TEST_F(PanelLessPage, GatewayNotificationsAreNotThisPagesBusiness)
 {
-    HostTable table(CurrentProject, 10, Buffers);
+    TestHostTable table(CurrentProject, 10, Buffers);
     Open(table);
     EXPECT_EQ(SendMessageA(page, 0x3733, 2, 16), 0);
 }

@@ -2,71 +2,39 @@
 // target XML one folder above the plug-ins): editing and OK write the parameter file, bad ids are
 // refused with the page's messages, Cancel leaves the file, the counter dialog, the ImageLoader
 // start, and pictures of every template.
-#include "host_run.h"
+#include "installed_plugin.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-class HostWithRq702Page : public ::testing::Test {
+// Both plug-ins installed side by side; `plugin` is RQ702Dlg.so.
+class HostWithRq702Page : public InstalledPluginTest {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path()
-            / ("corvane-rq702-" + std::to_string(getpid()) + "-"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "plugins");
-        plugin = root / "plugins" / "RQ702Dlg.so";
-        lumenPlugin = root / "plugins" / "RQ702LumenDlg.so";
-        fs::copy_file(RQ702_PLUGIN, plugin);
-        fs::copy_file(RQ702_LUMEN_PLUGIN, lumenPlugin);
-        fs::copy_file(fs::path(RQ702_FIXTURES) / "RQ-CPU702.XML", root / "RQ-CPU702.XML");
-        params = root / "params.txt";
-        fs::copy_file(fs::path(RQ702_FIXTURES) / "params.txt", params);
-        original = ReadAll(params);
+        InstalledPluginTest::SetUp();
+        Install(RQ702_LUMEN_PLUGIN);
+        lumenPlugin = plugin;
+        Install(RQ702_PLUGIN, fs::path(RQ702_FIXTURES) / "RQ-CPU702.XML");
+        UseParameters(fs::path(RQ702_FIXTURES) / "params.txt");
     }
-    void TearDown() override { fs::remove_all(root); }
 
     HostRun Run(const std::vector<std::string>& actions, const std::vector<std::string>& extra = {},
         const std::vector<std::string>& environment = {}, const fs::path* which = nullptr)
     {
-        std::vector<std::string> args = { "--plugin", (which != nullptr ? *which : plugin).string(),
-            "--params", params.string(), "--headless" };
-        for (const std::string& action : actions) {
-            args.push_back("--do");
-            args.push_back(action);
-        }
+        std::vector<std::string> args
+            = HeadlessArguments(which != nullptr ? *which : plugin, params, actions);
         args.insert(args.end(), extra.begin(), extra.end());
         return RunHost(args, environment);
     }
 
-    fs::path root;
-    fs::path plugin;
     fs::path lumenPlugin;
-    fs::path params;
-    std::string original;
 };
 
 TEST_F(HostWithRq702Page, EditsAndOkWriteTheEntriesIntoTheFile)
@@ -241,22 +209,6 @@ TEST_F(HostWithRq702Page, OlderTablesAreToldAndKeepWhatThePageCannotShow)
             EXPECT_TRUE(Contains(saved, "12 = 2147483652\n")) << saved;
         }
     }
-}
-
-// The probe records how it was started: its program file, then (after two other fields) its
-// arguments, NUL-separated.
-std::vector<std::string> ProbeRecord(const fs::path& path)
-{
-    for (int i = 0; i < 1000 && !fs::exists(path); ++i)
-        usleep(10000);
-    std::vector<std::string> fields;
-    const std::string text = ReadAll(path);
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\0', start);
-        fields.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return fields;
 }
 
 TEST_F(HostWithRq702Page, UpdateStartsImageLoaderBesideThePlugin)

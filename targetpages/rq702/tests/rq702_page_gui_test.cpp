@@ -1,6 +1,6 @@
 // The RQ702 page in-process on the plug-in's own templates: its procedure driven as a user drives
 // it, with the host's messages for leaving and applying, and the counter dialog run for real.
-#include "test_table.h"
+#include "page_harness.h"
 
 #include <rq702/rq702_page.h>
 
@@ -24,36 +24,6 @@ const bool registered = [] {
 
 const std::string EventFile = std::string(RQ702_FIXTURES) + "/RQ-CPU702.XML";
 
-const DialogTemplate sheet{ WS_POPUP | WS_CAPTION, 0, 0, 0, 320, 240, "Target Settings", "MS Sans Serif", 8,
-    {} };
-
-INT_PTR QuietProcedure(HWND, UINT message, WPARAM, LPARAM)
-{
-    return message == WM_INITDIALOG ? TRUE : FALSE;
-}
-
-std::string Text(HWND dialog, int id)
-{
-    char text[TargetValueBufferBytes] = {};
-    GetDlgItemTextA(dialog, id, text, static_cast<int>(sizeof text));
-    return text;
-}
-
-int Selection(HWND dialog, int id)
-{
-    return static_cast<int>(SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0));
-}
-
-bool Enabled(HWND dialog, int id)
-{
-    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
-}
-
-bool Shown(HWND dialog, int id)
-{
-    return (GetWindowLongPtrA(GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0;
-}
-
 // A current RQ702Dlg table: glide-NET off with ID 1, routing off at node 5.
 constexpr std::initializer_list<const char*> CurrentTable{ "WARMSTART", "66537", "131072", "0", "0", "16",
     "0", "0", "250KBaud", "5", "", "2098154", "1", "" };
@@ -71,42 +41,23 @@ protected:
         Close();
         SetRq702EventFileForTests("");
         UseRq702Variant(Rq702DlgVariant);
-        SetThreadLocale(MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), SORT_DEFAULT));
+        UseLanguage(LANG_ENGLISH);
     }
     void Open(WORD language = LANG_ENGLISH)
     {
-        SetThreadLocale(MAKELCID(MAKELANGID(language, SUBLANG_DEFAULT), SORT_DEFAULT));
-        owner = CreateDialogIndirectParamA(CORVANE_THIS_MODULE(), &sheet, nullptr, QuietProcedure, 0);
-        ASSERT_NE(owner, nullptr);
-        description = PROPSHEETPAGEA{};
-        description.dwSize = PROPSHEETPAGEA_V2_SIZE;
-        description.dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
-        description.lParam = reinterpret_cast<LPARAM>(&table.record);
-        FillPropertySheetPage(&description, Rq702PageDescription());
-        page = CreateDialogIndirectParamA(CORVANE_THIS_MODULE(), description.pResource, owner,
-            description.pfnDlgProc, reinterpret_cast<LPARAM>(&description));
+        page = sheet.Open(table, Rq702PageDescription(), language);
         ASSERT_NE(page, nullptr);
-        ShowWindow(owner, SW_SHOW);
-        ShowWindow(page, SW_SHOW);
     }
     void Close()
     {
-        if (owner != nullptr)
-            DestroyWindow(owner);
-        owner = page = nullptr;
-        ProcessPendingEvents();
+        sheet.Close();
+        page = nullptr;
     }
-    LRESULT Notify(UINT code)
-    {
-        NMHDR header{ owner, 0, code };
-        SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
-        return GetWindowLongPtrA(page, DWL_MSGRESULT);
-    }
+    LRESULT Notify(UINT code) { return sheet.Notify(code); }
     HWND Item(int id) { return GetDlgItem(page, id); }
 
-    TestTable table{ CurrentTable };
-    PROPSHEETPAGEA description{};
-    HWND owner = nullptr;
+    TestHostTable table{ CurrentTable };
+    PageInStandInSheet sheet;
     HWND page = nullptr;
 };
 

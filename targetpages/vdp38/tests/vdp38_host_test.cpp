@@ -1,62 +1,25 @@
 // VDP38Dlg.so run by the real corvane-host in an installed layout: editing and OK write the
 // parameter file, a bad node id is refused with the page's message, Cancel leaves the file, the
 // participant dialog, the ImageLoader start, and pictures of every template.
-#include "host_run.h"
+#include "installed_plugin.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class HostWithVdp38Page : public ::testing::Test {
+class HostWithVdp38Page : public InstalledPluginTest {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path()
-            / ("corvane-vdp38-" + std::to_string(getpid()) + "-"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "plugins");
-        plugin = root / "plugins" / "VDP38Dlg.so";
-        fs::copy_file(VDP38_PLUGIN, plugin);
-        params = root / "params.txt";
-        fs::copy_file(fs::path(VDP38_FIXTURES) / "params.txt", params);
-        original = ReadAll(params);
+        InstalledPluginTest::SetUp();
+        Install(VDP38_PLUGIN);
+        UseParameters(fs::path(VDP38_FIXTURES) / "params.txt");
     }
-    void TearDown() override { fs::remove_all(root); }
-
-    HostRun Run(const std::vector<std::string>& actions, const std::vector<std::string>& extra = {},
-        const std::vector<std::string>& environment = {})
-    {
-        std::vector<std::string> args
-            = { "--plugin", plugin.string(), "--params", params.string(), "--headless" };
-        for (const std::string& action : actions) {
-            args.push_back("--do");
-            args.push_back(action);
-        }
-        args.insert(args.end(), extra.begin(), extra.end());
-        return RunHost(args, environment);
-    }
-
-    fs::path root;
-    fs::path plugin;
-    fs::path params;
-    std::string original;
 };
 
 TEST_F(HostWithVdp38Page, EditsAndOkWriteTheEntriesIntoTheFile)
@@ -132,22 +95,6 @@ TEST_F(HostWithVdp38Page, TheParticipantDialogWritesItsEntry)
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
     EXPECT_NE(run.out.find("dialog box NETCONF"), std::string::npos) << run.out;
     EXPECT_NE(ReadAll(params).find("4 = 36\n"), std::string::npos) << run.out << ReadAll(params);
-}
-
-// The probe records how it was started: its program file, then (after two other fields) its
-// arguments, NUL-separated.
-std::vector<std::string> ProbeRecord(const fs::path& path)
-{
-    for (int i = 0; i < 1000 && !fs::exists(path); ++i)
-        usleep(10000);
-    std::vector<std::string> fields;
-    const std::string text = ReadAll(path);
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\0', start);
-        fields.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return fields;
 }
 
 TEST_F(HostWithVdp38Page, UpdateStartsImageLoaderBesideThePluginWithTheMemoryCardFolder)

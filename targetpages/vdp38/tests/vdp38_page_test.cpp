@@ -1,6 +1,6 @@
 // The VDP38 page in-process: its procedure on the plug-in's own template, driven as a user
 // drives it, with the host's messages for leaving and applying.
-#include "test_table.h"
+#include "page_harness.h"
 
 #include <targetpages/canlink/can_group.h>
 #include <targetpages/canlink/participant_dialog.h>
@@ -22,48 +22,18 @@ const bool registered = [] {
     return true;
 }();
 
-const DialogTemplate sheet{ WS_POPUP | WS_CAPTION, 0, 0, 0, 270, 210, "Target Settings", "MS Sans Serif", 8,
-    {} };
-
-INT_PTR QuietProcedure(HWND, UINT message, WPARAM, LPARAM)
-{
-    return message == WM_INITDIALOG ? TRUE : FALSE;
-}
-
-std::string Text(HWND page, int id)
-{
-    char text[TargetValueBufferBytes] = {};
-    GetDlgItemTextA(page, id, text, static_cast<int>(sizeof text));
-    return text;
-}
-
-bool Shown(HWND page, int id)
-{
-    return (GetWindowLongPtrA(GetDlgItem(page, id), GWL_STYLE) & WS_VISIBLE) != 0;
-}
-
 class Vdp38Page : public ::testing::Test {
 protected:
     void SetUp() override { EnsureUiThread(); }
     void TearDown() override
     {
         Close();
-        SetThreadLocale(MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), SORT_DEFAULT));
+        UseLanguage(LANG_ENGLISH);
     }
     void Open(WORD language = LANG_ENGLISH)
     {
-        SetThreadLocale(MAKELCID(MAKELANGID(language, SUBLANG_DEFAULT), SORT_DEFAULT));
-        owner = CreateDialogIndirectParamA(CORVANE_THIS_MODULE(), &sheet, nullptr, QuietProcedure, 0);
-        ASSERT_NE(owner, nullptr);
-        description.dwSize = PROPSHEETPAGEA_V2_SIZE;
-        description.dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
-        description.lParam = reinterpret_cast<LPARAM>(&table.record);
-        GetPropertySheetLike(&description);
-        page = CreateDialogIndirectParamA(CORVANE_THIS_MODULE(), description.pResource, owner,
-            description.pfnDlgProc, reinterpret_cast<LPARAM>(&description));
+        page = sheet.Open(table, Vdp38PageDescription(), language);
         ASSERT_NE(page, nullptr);
-        ShowWindow(owner, SW_SHOW);
-        ShowWindow(page, SW_SHOW);
     }
     static void GetPropertySheetLike(PROPSHEETPAGEA* description)
     {
@@ -71,22 +41,15 @@ protected:
     }
     void Close()
     {
-        if (owner != nullptr)
-            DestroyWindow(owner);
-        owner = page = nullptr;
-        ProcessPendingEvents();
+        sheet.Close();
+        page = nullptr;
     }
     // The dialog's answer, its DWL_MSGRESULT, as the sheet reads it.
-    LRESULT Notify(UINT code)
-    {
-        NMHDR header{ owner, 0, code };
-        return SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
-    }
+    LRESULT Notify(UINT code) { return sheet.Notify(code); }
     HWND Item(int id) { return GetDlgItem(page, id); }
 
-    TestTable table{ "WARMSTART", "250KBaud", "5", "1", "0" };
-    PROPSHEETPAGEA description;
-    HWND owner = nullptr;
+    TestHostTable table{ "WARMSTART", "250KBaud", "5", "1", "0" };
+    PageInStandInSheet sheet;
     HWND page = nullptr;
 };
 

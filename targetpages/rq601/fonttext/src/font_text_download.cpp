@@ -167,22 +167,32 @@ std::string FontTextDownload::AskForFile(
     return path.data();
 }
 
+std::string FontTextDownload::AskForUsableFile(HWND page, const char* filter, unsigned titleString,
+    PanelFileProblem (*check)(const std::string&), unsigned unusableString, std::string& name)
+{
+    const std::string path = AskForFile(page, filter, titleString, name);
+    if (path.empty())
+        return {};
+    if (check(path) != PanelFileProblem::None) {
+        WarnString(page, unusableString, MB_ICONWARNING);
+        return {};
+    }
+    if (path.size() >= TargetValueBufferBytes) {
+        Warn(page, Formatted(PathTooLong, path), MB_ICONWARNING);
+        return {};
+    }
+    return path;
+}
+
 void FontTextDownload::ChooseFontFile(HWND page, int row)
 {
     if (row < 1 || row >= TextDatabaseSlot || m_host == nullptr)
         return;
     std::string name;
-    const std::string path = AskForFile(page, FontFilter, SelectFontString, name);
+    const std::string path
+        = AskForUsableFile(page, FontFilter, SelectFontString, CheckFontFile, NotAFontString, name);
     if (path.empty())
         return;
-    if (CheckFontFile(path) != PanelFileProblem::None) {
-        WarnString(page, NotAFontString, MB_ICONWARNING);
-        return;
-    }
-    if (path.size() >= TargetValueBufferBytes) {
-        Warn(page, Formatted(PathTooLong, path), MB_ICONWARNING);
-        return;
-    }
     const auto slot = static_cast<std::size_t>(row);
     m_files.paths[slot] = path;
     m_files.names[slot] = name;
@@ -201,17 +211,10 @@ void FontTextDownload::ChooseTextDatabase(HWND page)
     if (m_host == nullptr)
         return;
     std::string name;
-    const std::string path = AskForFile(page, TextDatabaseFilter, SelectTextString, name);
+    const std::string path = AskForUsableFile(
+        page, TextDatabaseFilter, SelectTextString, CheckTextDatabase, NotATextString, name);
     if (path.empty())
         return;
-    if (CheckTextDatabase(path) != PanelFileProblem::None) {
-        WarnString(page, NotATextString, MB_ICONWARNING);
-        return;
-    }
-    if (path.size() >= TargetValueBufferBytes) {
-        Warn(page, Formatted(PathTooLong, path), MB_ICONWARNING);
-        return;
-    }
     m_files.paths[TextDatabaseSlot] = path;
     m_files.names[TextDatabaseSlot] = name;
     WriteParameterText(m_host, TextDatabaseEntry, path);

@@ -4,6 +4,7 @@
 // refusals of the controller, a lost connection, a page closed in the middle, and the cases
 // where nothing may be sent. Waits run on the platform's time scale.
 #include "gateway_sim_process.h"
+#include "page_harness.h"
 #include "test_files.h"
 
 #include <fonttext/font_text_visualisation.h>
@@ -54,30 +55,21 @@ constexpr double TimeScale = 0.5;
 constexpr const char* Device = "Lumen";
 
 // A current project's table; entries 3 to 7 as the test sets them.
-class HostTable {
+std::vector<std::string> ProjectWithFiles(const std::array<std::string, 5>& files)
+{
+    std::vector<std::string> values = { "HALT", "100", "19200", "", "", "", "", "", "65536", "131072",
+        "262144", "524288", "0", "125KBaud", "12" };
+    for (std::size_t i = 0; i < files.size(); ++i)
+        values[3 + i] = files[i];
+    return values;
+}
+
+class HostTable : public TestHostTable {
 public:
     explicit HostTable(const std::array<std::string, 5>& files)
-        : m_buffers(15)
-        , m_entries(15)
+        : TestHostTable(ProjectWithFiles(files))
     {
-        std::vector<std::string> values = { "HALT", "100", "19200", "", "", "", "", "", "65536", "131072",
-            "262144", "524288", "0", "125KBaud", "12" };
-        for (std::size_t i = 0; i < files.size(); ++i)
-            values[3 + i] = files[i];
-        for (std::size_t i = 0; i < m_buffers.size(); ++i) {
-            std::snprintf(m_buffers[i].data(), m_buffers[i].size(), "%s", values[i].c_str());
-            m_entries[i].value = m_buffers[i].data();
-        }
-        record.parameterCount = 15;
-        record.parameters = m_entries.data();
     }
-    std::string operator[](std::size_t index) const { return m_buffers[index].data(); }
-
-    TargetPageHostData record;
-
-private:
-    std::vector<std::array<char, 255>> m_buffers;
-    std::vector<TargetParameter> m_entries;
 };
 
 const std::array<std::string, 5> NoFiles{ "Default", "Default", "Default", "Default", "None" };
@@ -89,18 +81,6 @@ const DialogTemplate sheetStandIn{ WS_CHILD | WS_VISIBLE, 0, 0, 0, 410, 290, "",
 INT_PTR QuietProcedure(HWND, UINT message, WPARAM, LPARAM)
 {
     return message == WM_INITDIALOG ? TRUE : FALSE;
-}
-
-std::string Text(HWND window, int id)
-{
-    char text[300] = {};
-    GetDlgItemTextA(window, id, text, static_cast<int>(sizeof text));
-    return text;
-}
-
-bool Enabled(HWND window, int id)
-{
-    return IsWindowEnabled(GetDlgItem(window, id)) != FALSE;
 }
 
 std::string RowText(HWND page, int row)

@@ -2,62 +2,39 @@
 // (plug-in in a folder, target XML file above it): the plug-in loads with the gateway client in
 // it, refuses a download of too many large fonts before any gateway is asked, and keeps the
 // removal of the text database in the saved file.
-#include "host_run.h"
+#include "installed_plugin.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-class FontTextInHost : public ::testing::Test {
+class FontTextInHost : public InstalledPluginTest {
 protected:
     void SetUp() override
     {
-        fs::create_directories(fs::path(folder.Path()) / "plugins");
-        plugin = fs::path(folder.Path()) / "plugins" / "RQ601LumenDlgInt.so";
-        fs::copy_file(FONTTEXT_PLUGIN, plugin);
-        fs::copy_file(fs::path(RQ601_FIXTURES) / "RQ-CPU601_128K_LUMEN.XML",
-            fs::path(folder.Path()) / "RQ-CPU601_128K_LUMEN.XML");
-        params = fs::path(folder.Path()) / "params.txt";
+        InstalledPluginTest::SetUp();
+        Install(
+            FONTTEXT_PLUGIN, fs::path(RQ601_FIXTURES) / "RQ-CPU601_128K_LUMEN.XML", "RQ601LumenDlgInt.so");
     }
     void WriteParameters(const std::string& fonts)
     {
-        std::ofstream(params) << "target = <target><name>RQ-CPU601</name></target>\n"
-                                 "count = 15\n0 = HALT\n1 = 100\n2 = 19200\n"
-                              << fonts << "8 = 65536\n9 = 131072\n10 = 262144\n11 = 524288\n12 = 0\n"
-                              << "13 = 125KBaud\n14 = 12\n";
+        InstalledPluginTest::WriteParameters("target = <target><name>RQ-CPU601</name></target>\n"
+                                             "count = 15\n0 = HALT\n1 = 100\n2 = 19200\n"
+            + fonts + "8 = 65536\n9 = 131072\n10 = 262144\n11 = 524288\n12 = 0\n"
+            + "13 = 125KBaud\n14 = 12\n");
     }
     HostRun Run(const std::vector<std::string>& actions)
     {
-        std::vector<std::string> args = { "--plugin", plugin.string(), "--params", params.string() };
-        for (const std::string& action : actions)
-            args.insert(args.end(), { "--do", action });
         // No gateway service may be reached by these runs.
-        return RunHost(args, { "CORVANE_GATEWAY=127.0.0.1:1" });
+        return InstalledPluginTest::Run(actions, {}, { "CORVANE_GATEWAY=127.0.0.1:1" });
     }
 
     TestFolder folder;
-    fs::path plugin;
-    fs::path params;
 };
 
 TEST_F(FontTextInHost, TooManyLargeFontsAreRefusedBeforeTheGatewayIsAsked)
@@ -81,7 +58,7 @@ TEST_F(FontTextInHost, WithoutAGatewayTheDownloadSaysSoAndRemovingTheTextDatabas
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
     EXPECT_TRUE(Contains(run.out, "message box: CORVANE | warning | Error: open gateway | ok")) << run.out;
     EXPECT_TRUE(Contains(run.out, "control 1014: \"None\"")) << run.out;
-    const std::string saved = ReadText(params);
+    const std::string saved = ReadAll(params);
     EXPECT_TRUE(Contains(saved, "7 = None\n")) << saved;
     EXPECT_TRUE(Contains(saved, "3 = " + font + "\n")) << saved;
 }

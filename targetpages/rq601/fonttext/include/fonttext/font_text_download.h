@@ -4,6 +4,7 @@
 // progress window. Runs on the page's window messages; the gateway reports by WM_GATEWAY_NOTIFY.
 #pragma once
 
+#include <fonttext/panel_files.h>
 #include <fonttext/progress_window.h>
 
 #include <rq601/visualisation_group.h>
@@ -44,6 +45,10 @@ public:
 private:
     // Choosing files.
     std::string AskForFile(HWND page, const char* filter, unsigned titleString, std::string& name);
+    // A file chosen by the user that passes `check` and fits an entry; empty (the user told why)
+    // when none.
+    std::string AskForUsableFile(HWND page, const char* filter, unsigned titleString,
+        PanelFileProblem (*check)(const std::string&), unsigned unusableString, std::string& name);
     void Warn(HWND page, const std::string& text, UINT icon);
     void WarnString(HWND page, unsigned stringId, UINT icon);
     std::string LoadText(unsigned stringId, int bufferChars) const;
