@@ -46,6 +46,9 @@ void DownloadSerialAdapter::OnStatus(unsigned, const std::string& text)
 {
     m_dialog.SetStatusText(text);
     m_dialog.ShowData();
+    // The transfer holds the dialog's thread: without a pump the new text would appear only
+    // after the flash phase, the very time it warns of.
+    CMyProgress::PumpPaints();
 }
 
 void DownloadSerialAdapter::OnMessageBox(const OsTransferMessage& message)
@@ -82,6 +85,7 @@ void DownloadSerialAdapter::OnIcon(OsTransferIcon icon, unsigned iconId)
         m_dialog.SetDownloadIcon(picture);
     else
         m_dialog.SetFlashIcon(picture);
+    CMyProgress::PumpPaints();
 }
 
 void DownloadSerialAdapter::OnProgress(const OsTransferProgress& progress)

@@ -76,4 +76,18 @@ if(TARGET Download AND EXISTS ${CMAKE_SOURCE_DIR}/sim/gateway/CMakeLists.txt
   if(TARGET FlashNotice)
     add_dependencies(download_gateway_e2e_tests FlashNotice)
   endif()
+
+  # The real program in a real X server with real input: its file dialog, error box, about box
+  # and the screen during the flash phase.
+  corvane_test(download_realx_tests
+    SOURCES ${_dl}/tests/realx/DownloadRealWindowTest.cpp ${_dl}/tests/program/DownloadFixtures.cpp
+            ${CMAKE_SOURCE_DIR}/gateway/tests/gateway_sim_process.cpp
+    LIBS download_app gateway realx_support Qt6::Gui
+    LABELS realx
+    TIMEOUT 300)
+  target_include_directories(download_realx_tests PRIVATE ${_dl}/tests/program ${CMAKE_SOURCE_DIR}/gateway/tests)
+  add_dependencies(download_realx_tests Download gateway-sim smallboot-sim)
+  if(TARGET FlashNotice)
+    add_dependencies(download_realx_tests FlashNotice)
+  endif()
 endif()

@@ -43,4 +43,12 @@ if(TARGET platform_ui AND TARGET imageloader_link AND TARGET imageloader_card AN
   # The simulators are defined later in the tree; the dependencies are resolved at generation.
   add_dependencies(imageloader_app_e2e_tests rq700-sim gateway-sim)
   add_dependencies(imageloader_app_gui_tests ImageLoader)
+
+  # The real program in a real X server with real input.
+  corvane_test(imageloader_realx_tests
+    SOURCES ${_app}/tests/realx/ImageLoaderRealWindowTest.cpp
+    LIBS imageloader_app realx_support
+    LABELS realx
+    TIMEOUT 300)
+  add_dependencies(imageloader_realx_tests ImageLoader)
 endif()

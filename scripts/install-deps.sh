@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib
   fonts-dejavu-core fonts-liberation
+  xvfb xdotool x11-utils imagemagick
 )
 
 missing=()

@@ -60,6 +60,19 @@ public:
         return answer;
     }
 
+    std::string AnswerFileOpen(const FileOpenRequest& request) override
+    {
+        const std::size_t unexpectedBefore = unexpected.size();
+        const std::string chosen = ScriptedUser::AnswerFileOpen(request);
+        m_out << "file dialog: " << OneLine(request.title) << " | ";
+        if (unexpected.size() > unexpectedBefore)
+            m_out << "no answer in the script, cancelled";
+        else
+            m_out << (chosen.empty() ? std::string("cancelled") : chosen);
+        m_out << std::endl;
+        return chosen;
+    }
+
 private:
     std::ostream& m_out;
 };
@@ -236,6 +249,15 @@ private:
             return true;
         case K::Show:
             return Show(dialog, command.control, problem);
+        case K::File:
+            // Answers the next file dialog; "cancel" cancels it.
+            if (command.text == "cancel")
+                m_user.CancelFileDialog();
+            else
+                m_user.ChooseFile(command.text);
+            return true;
+        case K::Row:
+            return Row(dialog, command, problem);
         case K::Render:
             ProcessPendingEvents(50);
             if (!SaveWindowPicture(dialog != nullptr ? dialog : sheet, command.text)) {
@@ -262,6 +284,22 @@ private:
         }
         if (index < 0 || !UserChooseComboItem(combo, index)) {
             problem = "control " + std::to_string(command.control) + " offers no entry \"" + command.text
+                + "\" (or is hidden or disabled)";
+            return false;
+        }
+        return true;
+    }
+
+    bool Row(HWND dialog, const ScriptCommand& command, std::string& problem)
+    {
+        HWND list = Control(dialog, command.control, problem);
+        if (list == nullptr)
+            return false;
+        char* end = nullptr;
+        const long row = std::strtol(command.text.c_str(), &end, 10);
+        const bool number = end != command.text.c_str() && *end == '\0' && row >= 0;
+        if (!number || !UserClickListViewRow(list, static_cast<int>(row))) {
+            problem = "control " + std::to_string(command.control) + " has no row \"" + command.text
                 + "\" (or is hidden or disabled)";
             return false;
         }

@@ -54,6 +54,8 @@ const std::map<std::string, Verb>& Verbs()
         { "dialog", { K::Dialog, Verb::Word } },
         { "show", { K::Show, Verb::Number } },
         { "render", { K::Render, Verb::Text } },
+        { "file", { K::File, Verb::Text } },
+        { "row", { K::Row, Verb::NumberAndText } },
     };
     return verbs;
 }

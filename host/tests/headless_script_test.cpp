@@ -11,11 +11,12 @@ TEST(HeadlessScript, ReadsEveryAction)
 {
     const std::vector<std::string> lines = { "# a comment", "", "tab 1", "type 1001 12 ms ", "click 1002",
         "choose 1003 Cycle overrun", "choose 1003 2", "leave", "apply", "ok", "cancel", "answer yes",
-        "dialog 1", "dialog cancel", "show 1001", "render out.png", "type 1001" };
+        "dialog 1", "dialog cancel", "show 1001", "render out.png", "type 1001", "file /fonts/My Font.xft",
+        "file cancel", "row 1040 2" };
     std::string error;
     const auto script = ParseScript(lines, "s", error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->size(), 15u);
+    ASSERT_EQ(script->size(), 18u);
     const struct {
         K kind;
         int control;
@@ -25,7 +26,8 @@ TEST(HeadlessScript, ReadsEveryAction)
         { K::Choose, 1003, "Cycle overrun", 6 }, { K::Choose, 1003, "2", 7 }, { K::Leave, 0, "", 8 },
         { K::Apply, 0, "", 9 }, { K::Ok, 0, "", 10 }, { K::Cancel, 0, "", 11 }, { K::Answer, 6, "yes", 12 },
         { K::Dialog, 1, "1", 13 }, { K::Dialog, 2, "cancel", 14 }, { K::Show, 1001, "", 15 },
-        { K::Render, 0, "out.png", 16 }, { K::Type, 1001, "", 17 } };
+        { K::Render, 0, "out.png", 16 }, { K::Type, 1001, "", 17 }, { K::File, 0, "/fonts/My Font.xft", 18 },
+        { K::File, 0, "cancel", 19 }, { K::Row, 1040, "2", 20 } };
     for (std::size_t i = 0; i < script->size(); ++i) {
         SCOPED_TRACE(lines[static_cast<std::size_t>(expected[i].line - 1)]);
         EXPECT_EQ((*script)[i].kind, expected[i].kind);
@@ -49,6 +51,8 @@ TEST(HeadlessScript, BadLinesAreNamed)
         { "dialog later", "a number, open or end" },
         { "choose 1003", "s:1: choose needs an entry" },
         { "render", "s:1: render needs a file name" },
+        { "file", "s:1: file needs a file name" },
+        { "row 1040", "s:1: row needs an entry" },
         { "ok now", "too many words for ok" },
     };
     for (const auto& c : cases) {

@@ -34,7 +34,9 @@ struct ScriptCommand {
         DialogOpen,
         DialogEnd,
         Show,
-        Render
+        Render,
+        File,
+        Row
     };
     Kind kind = Kind::Leave;
     int control = 0; // control id, tab index, or the answer's number

@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QShortcut>
 
 #include <cstdio>
 
@@ -17,8 +19,7 @@ namespace uidetail {
 namespace {
 
 // Keys and the close box become the dialog manager's commands.
-template <class Base>
-class DialogWidget : public Hooked<Base> {
+template <class Base> class DialogWidget : public Hooked<Base> {
 public:
     using Hooked<Base>::Hooked;
 
@@ -32,7 +33,8 @@ protected:
             return;
         }
         if (event->key() == Qt::Key_Escape) {
-            SendMessageA(w->handle, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(w->handle, IDCANCEL)));
+            SendMessageA(w->handle, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(w->handle, IDCANCEL)));
             return;
         }
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -40,6 +42,14 @@ protected:
             return;
         }
         Base::keyPressEvent(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        // A right click on the dialog's free area opens its system menu's own entries.
+        Window* w = FindByWidget(this);
+        if (w == nullptr || (w->style & WS_CHILD) || !ShowSystemMenu(w->handle, event->globalPos()))
+            Base::contextMenuEvent(event);
     }
 
     void closeEvent(QCloseEvent* event) override
@@ -65,7 +75,8 @@ public:
             button = GetDlgItem(dialog.handle, IDOK);
         if (button != nullptr && !IsWindowEnabled(button))
             return;
-        SendMessageA(dialog.handle, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        SendMessageA(dialog.handle, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+            reinterpret_cast<LPARAM>(button));
     }
 };
 
@@ -88,6 +99,12 @@ public:
                 flags |= Qt::FramelessWindowHint;
             }
             dialog->setWindowFlags(flags);
+            // Alt+Space opens the system menu's own entries, whichever control has the focus.
+            auto* systemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), dialog);
+            QObject::connect(systemMenuKey, &QShortcut::activated, dialog, [dialog] {
+                if (Window* w = FindByWidget(dialog))
+                    ShowSystemMenu(w->handle, dialog->mapToGlobal(QPoint(0, 0)));
+            });
             widget = dialog;
         }
         widget->setWindowTitle(text);
@@ -96,7 +113,8 @@ public:
     }
 };
 
-HWND CreateFromTemplate(HINSTANCE module, const DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM initParam, bool modal)
+HWND CreateFromTemplate(
+    HINSTANCE module, const DialogTemplate* tmpl, HWND owner, DLGPROC proc, LPARAM initParam, bool modal)
 {
     if (tmpl == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -140,19 +158,20 @@ HWND CreateFromTemplate(HINSTANCE module, const DialogTemplate* tmpl, HWND owner
         Kind kind;
         if (!KindOfClass(item.className, kind) || kind == Kind::Dialog) {
             std::fprintf(stderr, "dialog template: unknown control class \"%s\" (id %d) left out\n",
-                         item.className != nullptr && !IS_INTRESOURCE(item.className) ? item.className : "?", item.id);
+                item.className != nullptr && !IS_INTRESOURCE(item.className) ? item.className : "?", item.id);
             continue;
         }
         const QRect rect = DialogUnitsToPixels(w.units, item.x, item.y, item.cx, item.cy);
-        Window& control = CreateControlWindow(kind, item.className, hwnd, item.id, item.style | WS_CHILD, item.exStyle,
-                                              Q(item.text), rect, module);
+        Window& control = CreateControlWindow(kind, item.className, hwnd, item.id, item.style | WS_CHILD,
+            item.exStyle, Q(item.text), rect, module);
         if (firstTabStop == nullptr && (item.style & WS_TABSTOP) && !(item.style & WS_DISABLED))
             firstTabStop = control.handle;
     }
     if (child && (tmpl->style & WS_VISIBLE))
         widget->show();
     w.dialogProc = proc;
-    const LRESULT focusDefault = CallProcedure(w, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop), initParam);
+    const LRESULT focusDefault
+        = CallProcedure(w, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop), initParam);
     Window* still = Find(hwnd);
     if (still == nullptr)
         return nullptr;
@@ -163,8 +182,8 @@ HWND CreateFromTemplate(HINSTANCE module, const DialogTemplate* tmpl, HWND owner
     return hwnd;
 }
 
-INT_PTR RunDialogBox(HINSTANCE module, const DialogTemplate* tmpl, int templateId, const std::string& templateName, HWND owner,
-                     DLGPROC proc, LPARAM initParam)
+INT_PTR RunDialogBox(HINSTANCE module, const DialogTemplate* tmpl, int templateId,
+    const std::string& templateName, HWND owner, DLGPROC proc, LPARAM initParam)
 {
     if (tmpl == nullptr) {
         SetLastError(ERROR_RESOURCE_NOT_FOUND);
@@ -173,7 +192,7 @@ INT_PTR RunDialogBox(HINSTANCE module, const DialogTemplate* tmpl, int templateI
     DialogAnswer answer;
     answer.runForReal = true;
     if (ModalUser* user = CurrentModalUser()) {
-        DialogRequest request{module, templateId, templateName, owner, initParam};
+        DialogRequest request{ module, templateId, templateName, owner, initParam };
         answer = user->AnswerDialog(request);
         if (!answer.runForReal)
             return answer.result;
@@ -198,7 +217,7 @@ INT_PTR RunDialogBox(HINSTANCE module, const DialogTemplate* tmpl, int templateI
     }
     if (ownerTop != nullptr && ownerWasEnabled && IsWindow(ownerTop)) {
         EnableWindow(ownerTop, TRUE);
-        SetActiveWindowHandle(ownerTop);
+        ReturnActivationTo(ownerTop);
     }
     return result;
 }
@@ -206,10 +225,11 @@ INT_PTR RunDialogBox(HINSTANCE module, const DialogTemplate* tmpl, int templateI
 const DialogTemplate* TemplateOf(HINSTANCE module, LPCSTR name)
 {
     HRSRC found = FindResourceA(module, name, RT_DIALOG);
-    return found != nullptr ? static_cast<const DialogTemplate*>(LockResource(LoadResource(module, found))) : nullptr;
+    return found != nullptr ? static_cast<const DialogTemplate*>(LockResource(LoadResource(module, found)))
+                            : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Control> MakeDialogWindow()
 {
@@ -221,6 +241,9 @@ INT_PTR RunModalLoop(Window& dialog, const std::function<void()>& onStart)
     const HWND hwnd = dialog.handle;
     if (!dialog.ended) {
         if (QWidget* widget = dialog.widget) {
+            // Owned dialogs open over their owner, as their own windows; so do centred ones.
+            if (widget->isWindow() && (dialog.owner != nullptr || (dialog.style & DS_CENTER)))
+                ShowOwnedBy(widget, dialog.owner);
             widget->show();
             widget->raise();
             widget->activateWindow();
@@ -269,7 +292,7 @@ INT_PTR RunModalLoop(Window& dialog, const std::function<void()>& onStart)
     return w != nullptr ? w->endResult : IDCANCEL;
 }
 
-}  // namespace uidetail
+} // namespace uidetail
 
 using namespace uidetail;
 
@@ -285,25 +308,33 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     EnsureUiThread();
     return OnUi([&]() -> INT_PTR {
         const DialogTemplate* tmpl = TemplateOf(instance, templateName);
-        const int id = IS_INTRESOURCE(templateName) ? static_cast<int>(reinterpret_cast<std::uintptr_t>(templateName)) : -1;
+        const int id = IS_INTRESOURCE(templateName)
+            ? static_cast<int>(reinterpret_cast<std::uintptr_t>(templateName))
+            : -1;
         const std::string name = templateName != nullptr && !IS_INTRESOURCE(templateName) ? templateName : "";
         return RunDialogBox(instance, tmpl, id, name, owner, proc, initParam);
     });
 }
 
-INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam)
+INT_PTR DialogBoxIndirectParamA(
+    HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam)
 {
     EnsureUiThread();
-    return OnUi([&] { return RunDialogBox(instance, dialogTemplate, -1, std::string(), owner, proc, initParam); });
+    return OnUi(
+        [&] { return RunDialogBox(instance, dialogTemplate, -1, std::string(), owner, proc, initParam); });
 }
 
 HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM initParam)
 {
     EnsureUiThread();
-    return OnUi([&] { return CreateFromTemplate(instance, TemplateOf(instance, templateName), owner, proc, initParam, false); });
+    return OnUi([&] {
+        return CreateFromTemplate(
+            instance, TemplateOf(instance, templateName), owner, proc, initParam, false);
+    });
 }
 
-HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam)
+HWND CreateDialogIndirectParamA(
+    HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam)
 {
     EnsureUiThread();
     return OnUi([&] { return CreateFromTemplate(instance, dialogTemplate, owner, proc, initParam, false); });
@@ -337,9 +368,10 @@ BOOL MapDialogRect(HWND dialog, RECT* rect)
         Window* w = Find(dialog);
         if (w == nullptr || w->kind != Kind::Dialog)
             return FALSE;
-        const QRect r = DialogUnitsToPixels(w->units, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+        const QRect r = DialogUnitsToPixels(
+            w->units, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
         const QRect corner = DialogUnitsToPixels(w->units, rect->right, rect->bottom, 0, 0);
-        *rect = RECT{r.left(), r.top(), corner.left(), corner.top()};
+        *rect = RECT{ r.left(), r.top(), corner.left(), corner.top() };
         return TRUE;
     });
 }
@@ -377,7 +409,7 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned)
     char text[64] = {};
     const int length = GetWindowTextLengthA(item);
     if (length >= static_cast<int>(sizeof text))
-        return 0;   // far too long to be a number
+        return 0; // far too long to be a number
     GetWindowTextA(item, text, sizeof text);
     std::string_view view(text);
     if (!isSigned) {

@@ -24,7 +24,21 @@ class QPainter;
 
 namespace uidetail {
 
-enum class Kind { Dialog, Button, Edit, Static, ComboBox, ListBox, ListView, Progress, StatusBar, IpAddress, Animation, DateTime, Tab };
+enum class Kind {
+    Dialog,
+    Button,
+    Edit,
+    Static,
+    ComboBox,
+    ListBox,
+    ListView,
+    Progress,
+    StatusBar,
+    IpAddress,
+    Animation,
+    DateTime,
+    Tab
+};
 
 struct Window;
 
@@ -37,7 +51,7 @@ public:
     virtual QString Text(Window& window);
     virtual void SetText(Window& window, const QString& text);
     // Whether the window sends EN_CHANGE-like notifications when its text is set.
-    virtual void AfterCreate(Window&) {}
+    virtual void AfterCreate(Window&) { }
 };
 
 struct MenuEntry {
@@ -61,7 +75,7 @@ struct Window {
     LONG_PTR userData = 0;
     std::unique_ptr<Control> control;
     HFONT font = nullptr;
-    bool ownsFont = false;   // a dialog's template font goes with the dialog
+    bool ownsFont = false; // a dialog's template font goes with the dialog
     // Dialogs.
     DLGPROC dialogProc = nullptr;
     LONG_PTR msgResult = 0;
@@ -98,8 +112,7 @@ HCURSOR& CurrentCursor();
 
 // ---- Threads -------------------------------------------------------------------------------
 // Runs `work` on the user-interface thread and returns its result.
-template <class F>
-auto OnUi(F work) -> decltype(work())
+template <class F> auto OnUi(F work) -> decltype(work())
 {
     using R = decltype(work());
     if (IsUiThread())
@@ -138,8 +151,14 @@ void MarkPaintPending(HWND hwnd);
 std::vector<HWND> TakePaintPending();
 
 // ---- Text -----------------------------------------------------------------------------------
-inline QString Q(LPCSTR text) { return text ? QString::fromUtf8(text) : QString(); }
-inline std::string U(const QString& text) { return text.toUtf8().toStdString(); }
+inline QString Q(LPCSTR text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+inline std::string U(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
 // Copies into a buffer of `chars` characters the Windows way; returns the bytes copied.
 int CopyOut(const QString& text, LPSTR buffer, int chars);
 // Removes the '&' mnemonics markers as Windows shows them ("&&" stays one '&').
@@ -194,7 +213,7 @@ std::unique_ptr<Control> MakeControl(Kind kind);
 bool KindOfClass(LPCSTR className, Kind& kind);
 // Creates the widget of a new window and registers everything; sends nothing.
 Window& CreateControlWindow(Kind kind, LPCSTR className, HWND parent, int id, DWORD style, DWORD exStyle,
-                            const QString& text, QRect rect, HINSTANCE module);
+    const QString& text, QRect rect, HINSTANCE module);
 QWidget* WidgetOf(HWND hwnd);
 QRect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int cx, int cy);
 
@@ -203,8 +222,18 @@ QRect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int cx, in
 INT_PTR RunModalLoop(Window& dialog, const std::function<void()>& onStart);
 // Runs a Qt dialog through the modal seam's rules (owner disabled, idle kicks, sends served).
 int ExecQtDialog(QWidget* dialog, HWND owner);
+// Places a top-level window of its own over its owner's window (centred, owner's icon) and tells
+// the window system who owns it. Owned windows never become Qt children of their owner: Qt
+// disables a child window with its parent, the system never disables what a disabled window owns.
+void ShowOwnedBy(QWidget* window, HWND owner);
+// An owned window has ended: its owner becomes the active window again and takes the keys.
+void ReturnActivationTo(HWND owner);
 // The real pop-up menu being tracked now (null when none), for the user stand-ins.
 QMenu* TrackedMenu();
+// Shows the entries a program added to the window's system menu at the screen point `at` (the
+// window manager owns the real one); a chosen entry comes as WM_SYSCOMMAND. False when the
+// window has none.
+bool ShowSystemMenu(HWND hwnd, QPoint at);
 
 // ---- Mouse cursor ---------------------------------------------------------------------------
 // The mouse is over `hwnd`: WM_SETCURSOR goes to the window and its parents, parents first, as
@@ -213,4 +242,4 @@ void DeliverSetCursor(HWND hwnd);
 // Watches real mouse movement over the windows and delivers WM_SETCURSOR for it.
 void WatchMouseForCursor();
 
-}  // namespace uidetail
+} // namespace uidetail

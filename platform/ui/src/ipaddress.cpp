@@ -1,14 +1,112 @@
 // "SysIPAddress32": four fields of 0 to 255. An empty field reads as 0; IPM_GETADDRESS returns
-// how many fields hold a number. Typing sends EN_CHANGE to the parent.
+// how many fields hold a number. Typing sends EN_CHANGE to the parent. Keys move between the
+// fields as people expect of an address: "." and Right go on, a third digit goes on, Backspace
+// and Left at a field's start go back; a number above the field's range becomes its top.
 #include "hooked.h"
 
 #include <QHBoxLayout>
-#include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include <algorithm>
+#include <array>
 
 namespace uidetail {
 namespace {
+
+class AddressField : public QLineEdit {
+public:
+    AddressField(QWidget* parent, std::array<AddressField*, 4>& fields, int index)
+        : QLineEdit(parent)
+        , m_fields(fields)
+        , m_index(index)
+    {
+        setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), this));
+        setMaxLength(3);
+    }
+
+    void SetRange(int low, int high)
+    {
+        m_low = low;
+        m_high = high;
+    }
+
+    // Brings a typed number into the field's range; true when the text changed.
+    bool Correct()
+    {
+        if (text().isEmpty())
+            return false;
+        const int value = text().toInt();
+        const int corrected = std::clamp(value, m_low, m_high);
+        if (corrected == value && text() == QString::number(value))
+            return false;
+        setText(QString::number(corrected));
+        return true;
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool plain = (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+        if (plain && (event->text() == "." || event->text() == ",")) {
+            if (!text().isEmpty() && !hasSelectedText())
+                MoveTo(m_index + 1, true);
+            return;
+        }
+        if (plain && event->key() == Qt::Key_Right && !hasSelectedText()
+            && cursorPosition() == text().size()) {
+            MoveTo(m_index + 1, false, 0);
+            return;
+        }
+        if (plain && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Backspace) && !hasSelectedText()
+            && cursorPosition() == 0) {
+            MoveTo(m_index - 1, false, -1);
+            return;
+        }
+        const bool digit = plain && event->text().size() == 1 && event->text()[0].isDigit();
+        QLineEdit::keyPressEvent(event);
+        if (digit && text().size() == 3 && cursorPosition() == 3) {
+            Correct();
+            MoveTo(m_index + 1, true);
+        }
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusInEvent(event);
+        // Entering a field by keyboard or by program selects it, so typing replaces it.
+        if (event->reason() != Qt::MouseFocusReason)
+            selectAll();
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        Correct();
+        QLineEdit::focusOutEvent(event);
+    }
+
+private:
+    // `cursor` -1 puts the cursor at the end of the next field's text.
+    void MoveTo(int index, bool selectAll, int cursor = 0)
+    {
+        if (index < 0 || index > 3)
+            return;
+        Correct();
+        AddressField* next = m_fields[static_cast<std::size_t>(index)];
+        next->setFocus(Qt::TabFocusReason);
+        if (selectAll)
+            next->selectAll();
+        else
+            next->setCursorPosition(cursor < 0 ? static_cast<int>(next->text().size()) : cursor);
+    }
+
+    std::array<AddressField*, 4>& m_fields;
+    int m_index;
+    int m_low = 0;
+    int m_high = 255;
+};
 
 class IpAddressControl : public Control {
 public:
@@ -24,12 +122,10 @@ public:
         layout->setSpacing(0);
         const HWND hwnd = window.handle;
         for (int i = 0; i < 4; ++i) {
-            auto* field = new QLineEdit(frame);
+            auto* field = new AddressField(frame, fields, i);
             field->setFrame(false);
             field->setAlignment(Qt::AlignHCenter);
-            field->setMaxLength(3);
-            field->setValidator(new QIntValidator(0, 255, field));
-            fields[i] = field;
+            fields[static_cast<std::size_t>(i)] = field;
             layout->addWidget(field, 1);
             if (i < 3)
                 layout->addWidget(new QLabel(".", frame));
@@ -43,7 +139,8 @@ public:
                 NMIPADDRESS change;
                 change.hdr.code = IPN_FIELDCHANGED;
                 change.iField = i;
-                change.iValue = fields[i]->text().isEmpty() ? -1 : fields[i]->text().toInt();
+                const QString typed = fields[static_cast<std::size_t>(i)]->text();
+                change.iValue = typed.isEmpty() ? -1 : typed.toInt();
                 NotifyParent(*w, change.hdr);
             });
         }
@@ -108,18 +205,18 @@ public:
             return 0;
         case IPM_SETRANGE:
             if (wParam < 4)
-                fields[wParam]->setValidator(new QIntValidator(LOBYTE(static_cast<std::uintptr_t>(lParam)), HIBYTE(static_cast<std::uintptr_t>(lParam)), fields[wParam]));
+                fields[wParam]->SetRange(
+                    LOBYTE(static_cast<std::uintptr_t>(lParam)), HIBYTE(static_cast<std::uintptr_t>(lParam)));
             return TRUE;
         default:
             return Control::Handle(window, message, wParam, lParam);
         }
     }
 
-    QLineEdit* Field(int i) { return fields[i]; }
+    QLineEdit* Field(int i) { return fields[static_cast<std::size_t>(i)]; }
 
 private:
-    template <class F>
-    void Quietly(F change)
+    template <class F> void Quietly(F change)
     {
         silent = true;
         change();
@@ -127,15 +224,15 @@ private:
     }
 
     QWidget* frame = nullptr;
-    QLineEdit* fields[4] = {};
+    std::array<AddressField*, 4> fields = {};
     bool silent = false;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Control> MakeIpAddress()
 {
     return std::make_unique<IpAddressControl>();
 }
 
-}  // namespace uidetail
+} // namespace uidetail

@@ -15,7 +15,10 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace uidetail {
 namespace {
@@ -31,12 +34,12 @@ std::deque<PendingCall*> pendingCalls;
 std::deque<MSG> postedMessages;
 bool quitPosted = false;
 int quitCode = 0;
-std::atomic<unsigned long> activity{1};
-std::vector<bool> loopStack;   // true: a GetMessageA waiting for posted messages
+std::atomic<unsigned long> activity{ 1 };
+std::vector<bool> loopStack; // true: a GetMessageA waiting for posted messages
 
-std::atomic<bool> uiThreadKnown{false};
+std::atomic<bool> uiThreadKnown{ false };
 std::thread::id uiThreadId;
-QApplication* application = nullptr;   // lives for the whole process
+QApplication* application = nullptr; // lives for the whole process
 
 const QEvent::Type WakeEvent = static_cast<QEvent::Type>(QEvent::User + 731);
 
@@ -76,13 +79,24 @@ public:
     }
 };
 
+std::string ProgramName()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return "corvane";
+    const std::string file(path, static_cast<std::size_t>(length));
+    const std::size_t slash = file.find_last_of('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
 void Wake()
 {
     if (dispatcher != nullptr)
         QCoreApplication::postEvent(dispatcher, new QEvent(WakeEvent));
 }
 
-}  // namespace
+} // namespace
 
 void ServePendingCalls()
 {
@@ -105,14 +119,34 @@ void ServePendingCalls()
     }
 }
 
-void NoteActivity() { ++activity; }
-unsigned long ActivityCount() { return activity.load(); }
+void NoteActivity()
+{
+    ++activity;
+}
+unsigned long ActivityCount()
+{
+    return activity.load();
+}
 
-void PushRetrievingLoop(bool retrieving) { loopStack.push_back(retrieving); }
+void PushRetrievingLoop(bool retrieving)
+{
+    loopStack.push_back(retrieving);
+}
 void PopRetrievingLoop()
 {
     if (!loopStack.empty())
         loopStack.pop_back();
+    // A wake-up that came while a retrieving loop ran left its posted messages queued; whatever
+    // runs below (a modal loop, or plain event processing) dispatches them only when woken.
+    if (loopStack.empty() || !loopStack.back()) {
+        bool waiting = false;
+        {
+            std::lock_guard lock(queueMutex);
+            waiting = !postedMessages.empty();
+        }
+        if (waiting)
+            Wake();
+    }
 }
 
 bool TakePostedMessage(MSG& msg)
@@ -153,7 +187,7 @@ void QueuePostedMessage(const MSG& msg)
     Wake();
 }
 
-}  // namespace uidetail
+} // namespace uidetail
 
 using namespace uidetail;
 
@@ -167,10 +201,13 @@ bool EnsureUiThread()
             if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr
                 && std::getenv("QT_QPA_PLATFORM") == nullptr)
                 setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            // The program's own file name names the application: the window system's class of
+            // its windows (WM_CLASS) and its desktop id, so a desktop tells the programs apart.
+            static std::string name = ProgramName();
             static int argc = 1;
-            static char name[] = "corvane";
-            static char* argv[] = {name, nullptr};
+            static char* argv[] = { name.data(), nullptr };
             application = new QApplication(argc, argv);
+            QGuiApplication::setDesktopFileName(QString::fromStdString(name));
             QApplication::setQuitOnLastWindowClosed(false);
         }
         dispatcher = new Dispatcher;
@@ -180,7 +217,10 @@ bool EnsureUiThread()
     return IsUiThread();
 }
 
-bool IsUiThread() { return uiThreadKnown && std::this_thread::get_id() == uiThreadId; }
+bool IsUiThread()
+{
+    return uiThreadKnown && std::this_thread::get_id() == uiThreadId;
+}
 
 void RunOnUiThread(const std::function<void()>& work)
 {
@@ -190,7 +230,7 @@ void RunOnUiThread(const std::function<void()>& work)
         work();
         return;
     }
-    PendingCall call{work, false};
+    PendingCall call{ work, false };
     {
         std::lock_guard lock(queueMutex);
         pendingCalls.push_back(&call);
@@ -245,7 +285,12 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT filterMin, UINT filterMax, UINT removeFla
         return FALSE;
     ServePendingCalls();
     if (filterMin == WM_PAINT && filterMax == WM_PAINT) {
-        // Qt's own pending repaints first, then the windows this layer marked.
+        // What the window system uncovered and Qt's own pending repaints first, then the
+        // windows this layer marked. Input, timers and posted messages wait for a real loop.
+        PushRetrievingLoop(true);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents
+            | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+        PopRetrievingLoop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         std::vector<HWND> pending = TakePaintPending();
         if (pending.empty())
@@ -282,7 +327,10 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT filterMin, UINT filterMax, UINT removeFla
     return FALSE;
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }  // key presses reach the widgets directly
+BOOL TranslateMessage(const MSG*)
+{
+    return FALSE;
+} // key presses reach the widgets directly
 
 LRESULT DispatchMessageA(const MSG* msg)
 {
@@ -296,7 +344,8 @@ LRESULT DispatchMessageA(const MSG* msg)
         });
     }
     if (msg->message == WM_TIMER && msg->lParam != 0) {
-        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, static_cast<UINT_PTR>(msg->wParam), GetTickCount());
+        reinterpret_cast<TIMERPROC>(msg->lParam)(
+            msg->hwnd, WM_TIMER, static_cast<UINT_PTR>(msg->wParam), GetTickCount());
         return 0;
     }
     if (msg->hwnd == nullptr)

@@ -90,11 +90,33 @@ bool Choosable(const PopupMenuRequest& request, UINT id)
     return false;
 }
 
-}  // namespace
+} // namespace
 
-QMenu* TrackedMenu() { return trackedMenu.data(); }
+QMenu* TrackedMenu()
+{
+    return trackedMenu.data();
+}
 
-}  // namespace uidetail
+bool ShowSystemMenu(HWND hwnd, QPoint at)
+{
+    Window* w = Find(hwnd);
+    if (w == nullptr || w->systemMenu.empty())
+        return false;
+    PopupMenuRequest request;
+    request.owner = hwnd;
+    request.at = POINT{ at.x(), at.y() };
+    for (const MenuEntry& entry : w->systemMenu)
+        request.items.push_back(PopupMenuItem{ entry.flags, static_cast<UINT>(entry.id), entry.text });
+    NoteActivity();
+    ModalUser* user = CurrentModalUser();
+    const UINT chosen = user != nullptr ? user->AnswerPopupMenu(request) : RealPopupMenu(request);
+    // Posted, as the menu loop does, so the command runs after the menu has closed.
+    if (chosen != 0 && Choosable(request, chosen))
+        PostMessageA(hwnd, WM_SYSCOMMAND, chosen, MAKELPARAM(at.x(), at.y()));
+    return true;
+}
+
+} // namespace uidetail
 
 using namespace uidetail;
 
@@ -142,7 +164,8 @@ BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text)
             SetLastError(ERROR_INVALID_HANDLE);
             return FALSE;
         }
-        entries->push_back(MenuEntry{flags, id, (flags & MF_SEPARATOR) || text == nullptr ? std::string() : std::string(text)});
+        entries->push_back(MenuEntry{
+            flags, id, (flags & MF_SEPARATOR) || text == nullptr ? std::string() : std::string(text) });
         if (Window* w = WindowOfMenu(menu))
             w->systemMenuChanged = true;
         return TRUE;
@@ -188,10 +211,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
         }
         PopupMenuRequest request;
         request.owner = owner;
-        request.at = POINT{x, y};
+        request.at = POINT{ x, y };
         request.flags = flags;
         for (const MenuEntry& entry : it->second)
-            request.items.push_back(PopupMenuItem{entry.flags, static_cast<UINT>(entry.id), entry.text});
+            request.items.push_back(PopupMenuItem{ entry.flags, static_cast<UINT>(entry.id), entry.text });
         NoteActivity();
         ModalUser* user = CurrentModalUser();
         UINT chosen = user != nullptr ? user->AnswerPopupMenu(request) : RealPopupMenu(request);

@@ -10,7 +10,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstring>
 
 namespace uidetail {
@@ -21,7 +24,8 @@ DWORD lastFileDialogError = 0;
 
 int RealMessageBox(const MessageBoxRequest& request)
 {
-    QMessageBox box(WidgetOf(TopLevelOf(request.owner)));
+    // No Qt parent: a Qt child window would be disabled with its owner (see ExecQtDialog).
+    QMessageBox box;
     box.setWindowTitle(Q(request.caption.c_str()));
     box.setText(Q(request.text.c_str()));
     switch (request.Icon()) {
@@ -47,19 +51,20 @@ int RealMessageBox(const MessageBoxRequest& request)
     std::vector<Choice> choices;
     switch (request.Buttons()) {
     case MB_OKCANCEL:
-        choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        choices = { { QMessageBox::Ok, IDOK }, { QMessageBox::Cancel, IDCANCEL } };
         break;
     case MB_YESNOCANCEL:
-        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        choices
+            = { { QMessageBox::Yes, IDYES }, { QMessageBox::No, IDNO }, { QMessageBox::Cancel, IDCANCEL } };
         break;
     case MB_YESNO:
-        choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        choices = { { QMessageBox::Yes, IDYES }, { QMessageBox::No, IDNO } };
         break;
     case MB_RETRYCANCEL:
-        choices = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+        choices = { { QMessageBox::Retry, IDRETRY }, { QMessageBox::Cancel, IDCANCEL } };
         break;
     default:
-        choices = {{QMessageBox::Ok, IDOK}};
+        choices = { { QMessageBox::Ok, IDOK } };
         break;
     }
     QMessageBox::StandardButtons buttons;
@@ -79,26 +84,23 @@ int RealMessageBox(const MessageBoxRequest& request)
     return choices.front().result;
 }
 
-QString QtFilter(const std::vector<FileFilter>& filters)
-{
-    QStringList parts;
-    for (const FileFilter& f : filters) {
-        QString patterns = Q(f.patterns.c_str());
-        patterns.replace(';', ' ');
-        parts << Q(f.name.c_str()) + " (" + patterns + ")";
-    }
-    return parts.join(";;");
-}
-
 std::string RealFileOpen(const FileOpenRequest& request)
 {
-    QFileDialog dialog(WidgetOf(TopLevelOf(request.owner)), Q(request.title.c_str()), Q(request.initialFolder.c_str()));
-    dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) && !request.save ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // Without a title of the program's the dialog is called what it does, in the thread's language.
+    const bool german = PRIMARYLANGID(LANGIDFROMLCID(GetThreadLocale())) == LANG_GERMAN;
+    const char* standardTitle
+        = request.save ? (german ? "Speichern unter" : "Save As") : (german ? "Öffnen" : "Open");
+    QFileDialog dialog(nullptr, Q(request.title.empty() ? standardTitle : request.title.c_str()),
+        Q(request.initialFolder.c_str()));
+    dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) && !request.save ? QFileDialog::ExistingFile
+                                                                            : QFileDialog::AnyFile);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::ReadOnly, false);
-    const QStringList nameFilters = QtFilter(request.filters).split(";;", Qt::SkipEmptyParts);
+    QStringList nameFilters;
+    for (const std::string& text : FileFilterTexts(request.filters))
+        nameFilters << Q(text.c_str());
     if (!nameFilters.isEmpty()) {
         dialog.setNameFilters(nameFilters);
         const std::size_t index = request.filterIndex > 0 ? request.filterIndex - 1 : 0;
@@ -112,7 +114,7 @@ std::string RealFileOpen(const FileOpenRequest& request)
     return U(dialog.selectedFiles().front());
 }
 
-}  // namespace
+} // namespace
 
 int ExecQtDialog(QWidget* dialog, HWND owner)
 {
@@ -120,6 +122,7 @@ int ExecQtDialog(QWidget* dialog, HWND owner)
     if (qdialog == nullptr)
         return 0;
     const HWND ownerTop = TopLevelOf(owner);
+    ShowOwnedBy(qdialog, ownerTop);
     const bool disable = ownerTop != nullptr && IsWindowEnabled(ownerTop);
     if (disable)
         EnableWindow(ownerTop, FALSE);
@@ -127,12 +130,58 @@ int ExecQtDialog(QWidget* dialog, HWND owner)
     qdialog->setWindowModality(Qt::ApplicationModal);
     const int result = qdialog->exec();
     PopRetrievingLoop();
-    if (disable && IsWindow(ownerTop))
+    if (disable && IsWindow(ownerTop)) {
         EnableWindow(ownerTop, TRUE);
+        ReturnActivationTo(ownerTop);
+    }
     return result;
 }
 
-}  // namespace uidetail
+void ReturnActivationTo(HWND owner)
+{
+    SetActiveWindowHandle(owner);
+    // Without a window manager nobody else gives the owner the keyboard back.
+    if (QWidget* widget = WidgetOf(owner); widget != nullptr && widget->isVisible())
+        widget->window()->activateWindow();
+}
+
+void ShowOwnedBy(QWidget* window, HWND owner)
+{
+    QWidget* ownerWidget = WidgetOf(owner);
+    if (ownerWidget != nullptr)
+        ownerWidget = ownerWidget->window();
+    // The owner's icon, else the program's.
+    if (ownerWidget != nullptr && !ownerWidget->windowIcon().isNull())
+        window->setWindowIcon(ownerWidget->windowIcon());
+    window->ensurePolished();
+    window->adjustSize();
+    QRect area;
+    if (ownerWidget != nullptr && ownerWidget->isVisible())
+        area = ownerWidget->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid()) {
+        QRect frame(QPoint(), window->size());
+        frame.moveCenter(area.center());
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            // Keep the caption on the screen when the owner lies partly outside it.
+            const QRect screenArea = screen->availableGeometry();
+            frame.moveLeft(
+                std::max(screenArea.left(), std::min(frame.left(), screenArea.right() - frame.width())));
+            frame.moveTop(
+                std::max(screenArea.top(), std::min(frame.top(), screenArea.bottom() - frame.height())));
+        }
+        window->move(frame.topLeft());
+    }
+    // The window system learns who owns the window (stacking, task bar) without Qt parenthood.
+    if (ownerWidget != nullptr && ownerWidget->windowHandle() != nullptr) {
+        window->winId();
+        if (QWindow* handle = window->windowHandle())
+            handle->setTransientParent(ownerWidget->windowHandle());
+    }
+}
+
+} // namespace uidetail
 
 using namespace uidetail;
 
@@ -164,7 +213,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     EnsureUiThread();
     return OnUi([&]() -> int {
-        MessageBoxRequest request{owner, text != nullptr ? text : "", caption != nullptr ? caption : "Error", type};
+        MessageBoxRequest request{ owner, text != nullptr ? text : "", caption != nullptr ? caption : "Error",
+            type };
         if (modalUser != nullptr)
             return modalUser->AnswerMessageBox(request);
         return RealMessageBox(request);
@@ -182,12 +232,34 @@ std::vector<FileFilter> ParseFileFilter(LPCSTR filter)
         f.name = p;
         p += f.name.size() + 1;
         if (*p == '\0')
-            break;   // a name without patterns is dropped
+            break; // a name without patterns is dropped
         f.patterns = p;
         p += f.patterns.size() + 1;
         filters.push_back(std::move(f));
     }
     return filters;
+}
+
+std::vector<std::string> FileFilterTexts(const std::vector<FileFilter>& filters)
+{
+    std::vector<std::string> texts;
+    for (const FileFilter& f : filters) {
+        std::string patterns = f.patterns;
+        std::replace(patterns.begin(), patterns.end(), ';', ' ');
+        // The program's name usually lists its patterns already ("Image File (*.nb0;*.nbk)"):
+        // shown once, with the blanks the dialog reads between patterns; otherwise added.
+        std::string name = f.name;
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        const std::size_t open = name.rfind('(');
+        if (!name.empty() && name.back() == ')' && open != std::string::npos) {
+            std::replace(name.begin() + static_cast<std::ptrdiff_t>(open), name.end(), ';', ' ');
+            texts.push_back(name);
+        } else {
+            texts.push_back(name + " (" + patterns + ")");
+        }
+    }
+    return texts;
 }
 
 namespace {
@@ -211,7 +283,8 @@ BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save)
         request.flags = ofn->Flags;
         request.save = save;
         request.defaultExtension = save && ofn->lpstrDefExt != nullptr ? ofn->lpstrDefExt : "";
-        std::string chosen = modalUser != nullptr ? modalUser->AnswerFileOpen(request) : RealFileOpen(request);
+        std::string chosen
+            = modalUser != nullptr ? modalUser->AnswerFileOpen(request) : RealFileOpen(request);
         if (chosen.empty())
             return FALSE;
         const std::size_t folderEnd = chosen.find_last_of("/\\");
@@ -233,19 +306,30 @@ BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save)
         const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
         const std::size_t dot = chosen.find_last_of('.');
         ofn->nFileOffset = static_cast<WORD>(nameStart);
-        ofn->nFileExtension = static_cast<WORD>(dot != std::string::npos && dot > nameStart ? dot + 1 : chosen.size());
+        ofn->nFileExtension
+            = static_cast<WORD>(dot != std::string::npos && dot > nameStart ? dot + 1 : chosen.size());
         if (ofn->lpstrFileTitle != nullptr && ofn->nMaxFileTitle > 0)
-            CopyTextBounded(ofn->lpstrFileTitle, ofn->nMaxFileTitle, ofn->nMaxFileTitle, std::string_view(chosen).substr(nameStart));
+            CopyTextBounded(ofn->lpstrFileTitle, ofn->nMaxFileTitle, ofn->nMaxFileTitle,
+                std::string_view(chosen).substr(nameStart));
         return TRUE;
     });
 }
 
-}  // namespace
+} // namespace
 
-BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) { return RunFileDialog(ofn, false); }
-BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) { return RunFileDialog(ofn, true); }
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn)
+{
+    return RunFileDialog(ofn, false);
+}
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn)
+{
+    return RunFileDialog(ofn, true);
+}
 
-DWORD CommDlgExtendedError() { return lastFileDialogError; }
+DWORD CommDlgExtendedError()
+{
+    return lastFileDialogError;
+}
 
 INT_PTR RunNamedModal(const NamedModalRequest& request, const std::function<INT_PTR()>& runReal)
 {

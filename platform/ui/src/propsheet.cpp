@@ -18,7 +18,7 @@ namespace {
 struct Sheet {
     HWND window = nullptr;
     HWND tabs = nullptr;
-    HWND apply = nullptr;   // null with PSH_NOAPPLYNOW
+    HWND apply = nullptr; // null with PSH_NOAPPLYNOW
     std::vector<HPROPSHEETPAGE> pages;
     int current = -1;
     bool applied = false;
@@ -50,11 +50,13 @@ ButtonTexts TextsForLanguage()
 {
     switch (PRIMARYLANGID(LANGIDFROMLCID(GetThreadLocale()))) {
     case LANG_GERMAN:
-        return {"OK", "Abbrechen", "\xC3\x9C" "bernehmen"};
+        return { "OK", "Abbrechen",
+            "\xC3\x9C"
+            "bernehmen" };
     case LANG_FRENCH:
-        return {"OK", "Annuler", "Appliquer"};
+        return { "OK", "Annuler", "Appliquer" };
     default:
-        return {"OK", "Cancel", "Apply"};
+        return { "OK", "Cancel", "Apply" };
     }
 }
 
@@ -92,7 +94,7 @@ void Layout(Sheet& sheet)
     const QRect margin = DialogUnitsToPixels(w->units, 7, 7, 0, 0);
     const QRect button = DialogUnitsToPixels(w->units, 0, 0, 50, 14);
     const QRect gap = DialogUnitsToPixels(w->units, 4, 4, 0, 0);
-    RECT row{0, 0, 0, 0};
+    RECT row{ 0, 0, 0, 0 };
     SendMessageA(sheet.tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&row));
     const int inset = 4;
     const int buttonCount = sheet.apply != nullptr ? 3 : 2;
@@ -109,7 +111,7 @@ void Layout(Sheet& sheet)
     }
     const int buttonsTop = margin.y() + tabsHeight + margin.y();
     int x = margin.x() + tabsWidth - buttonsWidth;
-    for (int id : {IDOK, IDCANCEL, IDC_PROPSHEET_APPLY}) {
+    for (int id : { IDOK, IDCANCEL, IDC_PROPSHEET_APPLY }) {
         if (HWND b = GetDlgItem(sheet.window, id)) {
             MoveWindow(b, x, buttonsTop, button.width(), button.height(), TRUE);
             x += button.width() + gap.x();
@@ -126,14 +128,17 @@ HWND CreatePageWindow(Sheet& sheet, HPROPSHEETPAGE page)
     if (tmpl == nullptr)
         return nullptr;
     PROPSHEETPAGEA& d = page->description;
-    if ((d.dwFlags & PSP_USECALLBACK) && d.pfnCallback != nullptr && d.pfnCallback(nullptr, PSPCB_CREATE, &d) == 0)
+    if ((d.dwFlags & PSP_USECALLBACK) && d.pfnCallback != nullptr
+        && d.pfnCallback(nullptr, PSPCB_CREATE, &d) == 0)
         return nullptr;
     DialogTemplate asChild = *tmpl;
-    asChild.style &= ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | WS_VISIBLE | WS_DISABLED);
+    asChild.style
+        &= ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | WS_VISIBLE | WS_DISABLED);
     asChild.style |= WS_CHILD | DS_CONTROL;
     asChild.x = 0;
     asChild.y = 0;
-    return CreateDialogIndirectParamA(d.hInstance, &asChild, sheet.window, d.pfnDlgProc, reinterpret_cast<LPARAM>(&d));
+    return CreateDialogIndirectParamA(
+        d.hInstance, &asChild, sheet.window, d.pfnDlgProc, reinterpret_cast<LPARAM>(&d));
 }
 
 // Shows page `index` (making it first if need be) and tells it so. false when it cannot be made.
@@ -209,7 +214,8 @@ void PressApply(Sheet& sheet)
 
 void PressCancel(Sheet& sheet, bool closeBox)
 {
-    if (sheet.current >= 0 && Notify(sheet, sheet.pages[static_cast<std::size_t>(sheet.current)], PSN_QUERYCANCEL) != 0)
+    if (sheet.current >= 0
+        && Notify(sheet, sheet.pages[static_cast<std::size_t>(sheet.current)], PSN_QUERYCANCEL) != 0)
         return;
     for (std::size_t i = 0; i < sheet.pages.size(); ++i)
         Notify(sheet, sheet.pages[i], PSN_RESET, closeBox ? TRUE : FALSE);
@@ -251,8 +257,7 @@ INT_PTR Reply(HWND sheet, LONG_PTR value)
 }
 
 // Runs a button's action unless another one is still running.
-template <class Action>
-void Press(Sheet& sheet, Action action)
+template <class Action> void Press(Sheet& sheet, Action action)
 {
     if (sheet.busy)
         return;
@@ -301,7 +306,8 @@ INT_PTR SheetProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case PSM_ADDPAGE:
         return Reply(hwnd, AddPage(*sheet, reinterpret_cast<HPROPSHEETPAGE>(lParam)));
     case PSM_SETCURSEL: {
-        const int index = lParam != 0 ? IndexOf(*sheet, reinterpret_cast<HPROPSHEETPAGE>(lParam)) : static_cast<int>(wParam);
+        const int index = lParam != 0 ? IndexOf(*sheet, reinterpret_cast<HPROPSHEETPAGE>(lParam))
+                                      : static_cast<int>(wParam);
         if (index < 0 || index >= static_cast<int>(sheet->pages.size()))
             return Reply(hwnd, FALSE);
         if (index != sheet->current && !LeaveCurrent(*sheet))
@@ -320,15 +326,22 @@ INT_PTR SheetProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return Reply(hwnd, 0);
     case PSM_PRESSBUTTON: {
         // Pressed from the queue, so that a page may ask for it inside its own notification.
-        const int id = wParam == PSBTN_OK ? IDOK : wParam == PSBTN_CANCEL ? IDCANCEL : wParam == PSBTN_APPLYNOW ? IDC_PROPSHEET_APPLY : 0;
+        const int id = wParam == PSBTN_OK ? IDOK
+            : wParam == PSBTN_CANCEL      ? IDCANCEL
+            : wParam == PSBTN_APPLYNOW    ? IDC_PROPSHEET_APPLY
+                                          : 0;
         if (id != 0)
-            PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hwnd, id)));
+            PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(hwnd, id)));
         return Reply(hwnd, id != 0 ? TRUE : FALSE);
     }
     case PSM_GETTABCONTROL:
         return Reply(hwnd, reinterpret_cast<LONG_PTR>(sheet->tabs));
     case PSM_GETCURRENTPAGEHWND:
-        return Reply(hwnd, sheet->current >= 0 ? reinterpret_cast<LONG_PTR>(sheet->pages[static_cast<std::size_t>(sheet->current)]->window) : 0);
+        return Reply(hwnd,
+            sheet->current >= 0
+                ? reinterpret_cast<LONG_PTR>(sheet->pages[static_cast<std::size_t>(sheet->current)]->window)
+                : 0);
     case PSM_INDEXTOPAGE: {
         const std::size_t index = static_cast<std::size_t>(wParam);
         return Reply(hwnd, index < sheet->pages.size() ? reinterpret_cast<LONG_PTR>(sheet->pages[index]) : 0);
@@ -343,7 +356,8 @@ std::string CaptionOf(const PROPSHEETHEADERA& header)
     std::string caption;
     if (header.pszCaption != nullptr && IS_INTRESOURCE(header.pszCaption)) {
         char text[256] = {};
-        LoadStringA(header.hInstance, static_cast<UINT>(reinterpret_cast<std::uintptr_t>(header.pszCaption)), text, sizeof text);
+        LoadStringA(header.hInstance, static_cast<UINT>(reinterpret_cast<std::uintptr_t>(header.pszCaption)),
+            text, sizeof text);
         caption = text;
     } else if (header.pszCaption != nullptr) {
         caption = header.pszCaption;
@@ -392,8 +406,8 @@ int StartPage(const PROPSHEETHEADERA& header, const std::vector<HPROPSHEETPAGE>&
 
 // Runs the sheet window over `pages` until it closes; 1 when applied, 0 when not, -1 when
 // the first page cannot be made.
-INT_PTR RunSheet(const PROPSHEETHEADERA& header, const std::string& caption, std::vector<HPROPSHEETPAGE>& pages,
-                 const DialogAnswer& answer)
+INT_PTR RunSheet(const PROPSHEETHEADERA& header, const std::string& caption,
+    std::vector<HPROPSHEETPAGE>& pages, const DialogAnswer& answer)
 {
     DialogTemplate frame;
     frame.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
@@ -402,7 +416,8 @@ INT_PTR RunSheet(const PROPSHEETHEADERA& header, const std::string& caption, std
     frame.cy = 50;
     const HWND ownerTop = TopLevelOf(header.hwndParent);
     const bool ownerWasEnabled = ownerTop != nullptr && IsWindowEnabled(ownerTop);
-    const HWND hwnd = CreateDialogIndirectParamA(header.hInstance, &frame, header.hwndParent, SheetProcedure, 0);
+    const HWND hwnd
+        = CreateDialogIndirectParamA(header.hInstance, &frame, header.hwndParent, SheetProcedure, 0);
     if (hwnd == nullptr)
         return -1;
     Find(hwnd)->modal = true;
@@ -411,21 +426,22 @@ INT_PTR RunSheet(const PROPSHEETHEADERA& header, const std::string& caption, std
     Sheets()[hwnd] = &sheet;
     const ButtonTexts texts = TextsForLanguage();
     sheet.tabs = CreateWindowExA(0, WC_TABCONTROLA, "", WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10, hwnd,
-                                 reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDC_PROPSHEET_TABS)), nullptr, nullptr);
+        reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDC_PROPSHEET_TABS)), nullptr, nullptr);
     CreateWindowExA(0, WC_BUTTONA, texts.ok, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 10, 10, hwnd,
-                    reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDOK)), nullptr, nullptr);
+        reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDOK)), nullptr, nullptr);
     CreateWindowExA(0, WC_BUTTONA, texts.cancel, WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10, hwnd,
-                    reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDCANCEL)), nullptr, nullptr);
+        reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDCANCEL)), nullptr, nullptr);
     if (!(header.dwFlags & PSH_NOAPPLYNOW))
-        sheet.apply = CreateWindowExA(0, WC_BUTTONA, texts.apply, WS_VISIBLE | WS_TABSTOP | WS_DISABLED, 0, 0, 10, 10, hwnd,
-                                      reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDC_PROPSHEET_APPLY)), nullptr, nullptr);
+        sheet.apply = CreateWindowExA(0, WC_BUTTONA, texts.apply, WS_VISIBLE | WS_TABSTOP | WS_DISABLED, 0, 0,
+            10, 10, hwnd, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDC_PROPSHEET_APPLY)), nullptr,
+            nullptr);
     const int start = StartPage(header, pages);
     for (HPROPSHEETPAGE page : pages) {
         page->inSheet = true;
         sheet.pages.push_back(page);
         InsertTab(sheet, page);
     }
-    pages.clear();   // the sheet holds them now
+    pages.clear(); // the sheet holds them now
     Layout(sheet);
     INT_PTR result = -1;
     if (ownerTop != nullptr)
@@ -448,13 +464,13 @@ INT_PTR RunSheet(const PROPSHEETHEADERA& header, const std::string& caption, std
         FreePage(page);
     if (ownerTop != nullptr && ownerWasEnabled && IsWindow(ownerTop)) {
         EnableWindow(ownerTop, TRUE);
-        SetActiveWindowHandle(ownerTop);
+        ReturnActivationTo(ownerTop);
     }
     return result;
 }
 
-}  // namespace
-}  // namespace uidetail
+} // namespace
+} // namespace uidetail
 
 using namespace uidetail;
 

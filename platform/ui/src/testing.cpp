@@ -11,17 +11,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWindow>
+#include <cstring>
 
 namespace uidetail {
 namespace {
 
-template <class T>
-T* WidgetAs(HWND hwnd)
+template <class T> T* WidgetAs(HWND hwnd)
 {
     return qobject_cast<T*>(WidgetOf(hwnd));
 }
@@ -32,8 +33,8 @@ bool Reachable(HWND hwnd)
     return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
 }
 
-}  // namespace
-}  // namespace uidetail
+} // namespace
+} // namespace uidetail
 
 using namespace uidetail;
 
@@ -144,7 +145,8 @@ bool UserTypeAddress(HWND ipAddress, const std::string& dotted)
         QWidget* widget = WidgetOf(ipAddress);
         if (widget == nullptr || !Reachable(ipAddress))
             return false;
-        const QList<QLineEdit*> fields = widget->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        const QList<QLineEdit*> fields
+            = widget->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
         if (fields.size() != 4)
             return false;
         const QStringList parts = QString::fromUtf8(dotted.c_str()).split('.');
@@ -154,6 +156,37 @@ bool UserTypeAddress(HWND ipAddress, const std::string& dotted)
             QTest::keyClick(fields[i], Qt::Key_Delete);
             if (i < parts.size())
                 QTest::keyClicks(fields[i], parts[i]);
+        }
+        return true;
+    });
+}
+
+bool UserTypeKeys(HWND control, const std::string& keys)
+{
+    return OnUi([&]() -> bool {
+        QWidget* widget = WidgetOf(control);
+        if (widget == nullptr || !Reachable(control))
+            return false;
+        NoteActivity();
+        SetFocus(control);
+        const QString text = QString::fromUtf8(keys.c_str());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            QWidget* focused = widget->window()->focusWidget();
+            if (focused == nullptr)
+                focused = widget;
+            static const std::pair<const char*, Qt::Key> named[] = { { "{Right}", Qt::Key_Right },
+                { "{Left}", Qt::Key_Left }, { "{Backspace}", Qt::Key_Backspace } };
+            bool wasNamed = false;
+            for (const auto& [name, key] : named) {
+                if (text.mid(i).startsWith(QLatin1String(name))) {
+                    QTest::keyClick(focused, key);
+                    i += static_cast<qsizetype>(std::strlen(name)) - 1;
+                    wasNamed = true;
+                    break;
+                }
+            }
+            if (!wasNamed)
+                QTest::keyClicks(focused, text.mid(i, 1));
         }
         return true;
     });
@@ -172,8 +205,14 @@ static bool KeyToDialog(HWND dialog, Qt::Key key)
     });
 }
 
-bool UserPressEnter(HWND dialog) { return KeyToDialog(dialog, Qt::Key_Return); }
-bool UserPressEscape(HWND dialog) { return KeyToDialog(dialog, Qt::Key_Escape); }
+bool UserPressEnter(HWND dialog)
+{
+    return KeyToDialog(dialog, Qt::Key_Return);
+}
+bool UserPressEscape(HWND dialog)
+{
+    return KeyToDialog(dialog, Qt::Key_Escape);
+}
 
 bool UserClose(HWND dialog)
 {
@@ -219,7 +258,7 @@ HCURSOR UserHover(HWND window)
         }
         // Real mouse movement; two steps, since a move to where the mouse already is moves nothing.
         const QPoint centre = widget->rect().center();
-        for (const QPoint& at : {centre + QPoint(1, 1), centre})
+        for (const QPoint& at : { centre + QPoint(1, 1), centre })
             QTest::mouseMove(top, top->mapFromGlobal(widget->mapToGlobal(at)));
         return GetCursor();
     });
@@ -282,8 +321,14 @@ COLORREF WindowPixel(HWND window, int x, int y)
 
 // ---- Scripted user --------------------------------------------------------------------------
 
-ScriptedUser::ScriptedUser() { previous = SetModalUser(this); }
-ScriptedUser::~ScriptedUser() { SetModalUser(previous); }
+ScriptedUser::ScriptedUser()
+{
+    previous = SetModalUser(this);
+}
+ScriptedUser::~ScriptedUser()
+{
+    SetModalUser(previous);
+}
 
 int ScriptedUser::AnswerMessageBox(const MessageBoxRequest& request)
 {
@@ -305,7 +350,8 @@ int ScriptedUser::AnswerMessageBox(const MessageBoxRequest& request)
             break;
         }
     }
-    messageBoxes.push_back(RecordedMessageBox{request.text, request.caption, request.Icon(), request.Buttons(), answer});
+    messageBoxes.push_back(
+        RecordedMessageBox{ request.text, request.caption, request.Icon(), request.Buttons(), answer });
     return answer;
 }
 
@@ -333,7 +379,8 @@ DialogAnswer ScriptedUser::AnswerDialog(const DialogRequest& request)
     if (byId != dialogById.end())
         return byId->second;
     if (dialogAnswers.empty()) {
-        unexpected.push_back("dialog " + (request.templateName.empty() ? std::to_string(request.templateId) : request.templateName));
+        unexpected.push_back("dialog "
+            + (request.templateName.empty() ? std::to_string(request.templateId) : request.templateName));
         return DialogAnswer::With(IDCANCEL);
     }
     DialogAnswer answer = std::move(dialogAnswers.front());
@@ -341,7 +388,8 @@ DialogAnswer ScriptedUser::AnswerDialog(const DialogRequest& request)
     return answer;
 }
 
-INT_PTR ScriptedUser::AnswerNamedModal(const NamedModalRequest& request, const std::function<INT_PTR()>& runReal)
+INT_PTR ScriptedUser::AnswerNamedModal(
+    const NamedModalRequest& request, const std::function<INT_PTR()>& runReal)
 {
     auto it = namedAnswers.find(request.name);
     if (it == namedAnswers.end()) {
@@ -384,9 +432,10 @@ UINT ScriptedUser::AnswerPopupMenu(const PopupMenuRequest& request)
     const UINT id = menuAnswers.front();
     menuAnswers.pop_front();
     const bool offered = std::any_of(request.items.begin(), request.items.end(),
-                                     [&](const PopupMenuItem& item) { return item.id == id && item.Choosable(); });
+        [&](const PopupMenuItem& item) { return item.id == id && item.Choosable(); });
     if (id != 0 && !offered) {
-        unexpected.push_back("menu command " + std::to_string(id) + " is not in the menu or cannot be chosen");
+        unexpected.push_back(
+            "menu command " + std::to_string(id) + " is not in the menu or cannot be chosen");
         return 0;
     }
     return id;

@@ -17,7 +17,8 @@ protected:
     {
         sample::Register();
         recorder::Reset();
-        dialog = CreateDialogParamA(sample::Module(), MAKEINTRESOURCEA(sample::AllControlsDialog), nullptr, recorder::Procedure, 0);
+        dialog = CreateDialogParamA(
+            sample::Module(), MAKEINTRESOURCEA(sample::AllControlsDialog), nullptr, recorder::Procedure, 0);
         ASSERT_NE(dialog, nullptr);
         ShowWindow(dialog, SW_SHOW);
         ProcessPendingEvents();
@@ -43,19 +44,24 @@ protected:
 
 TEST_F(Controls, SelectStringTakesTheFirstEntryBeginningWithTheTextInAnyCase)
 {
-    for (const char* entry : {"COM1", "COM2", "COM3", "COM4"})
+    for (const char* entry : { "COM1", "COM2", "COM3", "COM4" })
         Send(sample::DropDown, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
     struct Row {
         const char* text;
         WPARAM after;
         LRESULT index;
     } rows[] = {
-        {"com3", static_cast<WPARAM>(-1), 2}, {"COM", static_cast<WPARAM>(-1), 0}, {"com", 0, 1},
-        {"com", 3, 0}, {"COM5", static_cast<WPARAM>(-1), CB_ERR}, {"", static_cast<WPARAM>(-1), 0},
+        { "com3", static_cast<WPARAM>(-1), 2 },
+        { "COM", static_cast<WPARAM>(-1), 0 },
+        { "com", 0, 1 },
+        { "com", 3, 0 },
+        { "COM5", static_cast<WPARAM>(-1), CB_ERR },
+        { "", static_cast<WPARAM>(-1), 0 },
     };
     for (const Row& row : rows) {
         Send(sample::DropDown, CB_SETCURSEL, 3);
-        const LRESULT got = Send(sample::DropDown, CB_SELECTSTRING, row.after, reinterpret_cast<LPARAM>(row.text));
+        const LRESULT got
+            = Send(sample::DropDown, CB_SELECTSTRING, row.after, reinterpret_cast<LPARAM>(row.text));
         EXPECT_EQ(got, row.index) << row.text << " after " << static_cast<long>(row.after);
         // A failed search leaves the selection alone.
         EXPECT_EQ(Send(sample::DropDown, CB_GETCURSEL), row.index == CB_ERR ? 3 : row.index) << row.text;
@@ -64,9 +70,9 @@ TEST_F(Controls, SelectStringTakesTheFirstEntryBeginningWithTheTextInAnyCase)
 
 TEST_F(Controls, SortedListsPlaceEntriesInOrderIgnoringCase)
 {
-    for (const char* entry : {"beta", "Alpha", "gamma", "ALPHA"})
+    for (const char* entry : { "beta", "Alpha", "gamma", "ALPHA" })
         Send(sample::SortedDropDown, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
-    const char* expected[] = {"Alpha", "ALPHA", "beta", "gamma"};
+    const char* expected[] = { "Alpha", "ALPHA", "beta", "gamma" };
     ASSERT_EQ(Send(sample::SortedDropDown, CB_GETCOUNT), 4);
     for (int i = 0; i < 4; ++i) {
         char text[32] = {};
@@ -111,11 +117,19 @@ TEST_F(Controls, MultiLineEditsSpeakInCarriageReturnLineFeed)
 
 TEST_F(Controls, WindowTextIsCutToTheBufferWithoutSplittingACharacter)
 {
-    SetDlgItemTextA(dialog, sample::Edit, "Gr\xC3\xB6\xC3\x9F" "e");   // "Größe", 7 bytes
+    SetDlgItemTextA(dialog, sample::Edit,
+        "Gr\xC3\xB6\xC3\x9F"
+        "e"); // "Größe", 7 bytes
     struct Row {
         int size;
         const char* text;
-    } rows[] = {{1, ""}, {3, "Gr"}, {4, "Gr"}, {5, "Gr\xC3\xB6"}, {8, "Gr\xC3\xB6\xC3\x9F" "e"}, {64, "Gr\xC3\xB6\xC3\x9F" "e"}};
+    } rows[] = { { 1, "" }, { 3, "Gr" }, { 4, "Gr" }, { 5, "Gr\xC3\xB6" },
+        { 8,
+            "Gr\xC3\xB6\xC3\x9F"
+            "e" },
+        { 64,
+            "Gr\xC3\xB6\xC3\x9F"
+            "e" } };
     for (const Row& row : rows) {
         char buffer[72];
         std::memset(buffer, 'x', sizeof buffer);
@@ -126,12 +140,39 @@ TEST_F(Controls, WindowTextIsCutToTheBufferWithoutSplittingACharacter)
     }
 }
 
+TEST_F(Controls, AnAddressIsTypedAsPeopleTypeAddresses)
+{
+    struct Row {
+        const char* keys;
+        DWORD address;
+    };
+    const Row rows[] = {
+        { "127.0.0.1", MAKEIPADDRESS(127, 0, 0, 1) }, // a point moves on
+        { "10.1.2.3", MAKEIPADDRESS(10, 1, 2, 3) },
+        { "1921681.5", MAKEIPADDRESS(192, 168, 1, 5) }, // a third digit moves on; a point after it does not
+        { "300.7", MAKEIPADDRESS(255, 7, 0, 0) }, // above 255 becomes 255
+        { "1{Right}2{Right}3", MAKEIPADDRESS(1, 2, 3, 0) },
+        { "12.{Backspace}{Backspace}3",
+            MAKEIPADDRESS(13, 0, 0, 0) }, // Backspace at a field's start goes back
+    };
+    HWND address = GetDlgItem(dialog, sample::IpAddress);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.keys);
+        SendMessageA(address, IPM_CLEARADDRESS, 0, 0);
+        ASSERT_TRUE(UserTypeKeys(address, row.keys));
+        DWORD value = 0;
+        SendMessageA(address, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&value));
+        EXPECT_EQ(value, row.address);
+    }
+}
+
 TEST_F(Controls, EmptyAddressFieldsReadAsZero)
 {
     HWND address = GetDlgItem(dialog, sample::IpAddress);
     UserTypeAddress(address, "192..119.");
     DWORD value = 1;
-    EXPECT_EQ(SendMessageA(address, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&value)), 2) << "two fields hold a number";
+    EXPECT_EQ(SendMessageA(address, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&value)), 2)
+        << "two fields hold a number";
     EXPECT_EQ(value, MAKEIPADDRESS(192, 0, 119, 0));
     SendMessageA(address, IPM_SETADDRESS, 0, static_cast<LPARAM>(MAKEIPADDRESS(192, 168, 119, 200)));
     EXPECT_EQ(SendMessageA(address, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&value)), 4);
@@ -150,8 +191,11 @@ TEST_F(Controls, ProgressBarKeepsItsRangeAndWrapsWhenSteppingPastTheTop)
         LRESULT previous;
         LRESULT after;
     } rows[] = {
-        {PBM_SETPOS, 50, 0, 50}, {PBM_STEPIT, 0, 50, 80}, {PBM_STEPIT, 0, 80, 10},
-        {PBM_SETPOS, 500, 10, 100}, {PBM_DELTAPOS, static_cast<WPARAM>(-300), 100, 0},
+        { PBM_SETPOS, 50, 0, 50 },
+        { PBM_STEPIT, 0, 50, 80 },
+        { PBM_STEPIT, 0, 80, 10 },
+        { PBM_SETPOS, 500, 10, 100 },
+        { PBM_DELTAPOS, static_cast<WPARAM>(-300), 100, 0 },
     };
     for (const Row& row : rows) {
         EXPECT_EQ(Send(sample::Progress, row.message, row.wParam), row.previous);
@@ -161,21 +205,23 @@ TEST_F(Controls, ProgressBarKeepsItsRangeAndWrapsWhenSteppingPastTheTop)
 
 TEST_F(Controls, StatusBarSitsAtTheBottomWithItsPartsTextsAndTips)
 {
-    HWND bar = CreateWindowExA(0, STATUSCLASSNAMEA, "", 0x50800800, 0, 0, 0, 0, dialog, reinterpret_cast<HMENU>(132), nullptr, nullptr);
+    HWND bar = CreateWindowExA(0, STATUSCLASSNAMEA, "", 0x50800800, 0, 0, 0, 0, dialog,
+        reinterpret_cast<HMENU>(132), nullptr, nullptr);
     ASSERT_NE(bar, nullptr);
     RECT client, barRect;
     GetClientRect(dialog, &client);
     GetWindowRect(bar, &barRect);
-    POINT corner{barRect.left, barRect.bottom};
+    POINT corner{ barRect.left, barRect.bottom };
     ScreenToClient(dialog, &corner);
     EXPECT_EQ(corner.y, client.bottom);
     EXPECT_EQ(barRect.right - barRect.left, client.right);
     const int width = client.right;
-    int edges[3] = {width / 6, 2 * width / 3, -1};
+    int edges[3] = { width / 6, 2 * width / 3, -1 };
     EXPECT_EQ(SendMessageA(bar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges)), TRUE);
     SendMessageA(bar, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>("/images/os.nbk"));
     SendMessageA(bar, SB_SETTIPTEXTA, 1, reinterpret_cast<LPARAM>("/images/os.nbk"));
-    EXPECT_EQ(SendMessageA(bar, SB_SETBKCOLOR, 0, static_cast<LPARAM>(0x0040C0FF)), static_cast<LRESULT>(0xFF000000u));
+    EXPECT_EQ(SendMessageA(bar, SB_SETBKCOLOR, 0, static_cast<LPARAM>(0x0040C0FF)),
+        static_cast<LRESULT>(0xFF000000u));
     char text[64] = {};
     EXPECT_EQ(LOWORD(SendMessageA(bar, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text))), 14);
     EXPECT_STREQ(text, "/images/os.nbk");
@@ -198,9 +244,14 @@ TEST_F(Controls, GetDlgItemIntReadsSignedAndUnsignedNumbers)
         UINT value;
         BOOL translated;
     } rows[] = {
-        {"20", TRUE, 20, TRUE}, {" -5 ", TRUE, static_cast<UINT>(-5), TRUE}, {"-5", FALSE, 0, FALSE},
-        {"12a", TRUE, 0, FALSE}, {"", TRUE, 0, FALSE}, {"4294967295", FALSE, 4294967295u, TRUE},
-        {"4294967296", FALSE, 0, FALSE}, {"2147483648", TRUE, 0, FALSE},
+        { "20", TRUE, 20, TRUE },
+        { " -5 ", TRUE, static_cast<UINT>(-5), TRUE },
+        { "-5", FALSE, 0, FALSE },
+        { "12a", TRUE, 0, FALSE },
+        { "", TRUE, 0, FALSE },
+        { "4294967295", FALSE, 4294967295u, TRUE },
+        { "4294967296", FALSE, 0, FALSE },
+        { "2147483648", TRUE, 0, FALSE },
     };
     for (const Row& row : rows) {
         SetDlgItemTextA(dialog, sample::Edit, row.text);
@@ -227,7 +278,8 @@ TEST_F(Controls, MessageResultSlotCarriesTheAnswerOfAHandledMessage)
     leave.code = static_cast<UINT>(-201);
     EXPECT_EQ(SendMessageA(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&leave)), 2);
     leave.code = static_cast<UINT>(-202);
-    EXPECT_EQ(SendMessageA(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&leave)), 0) << "unhandled: 0, not the old result";
+    EXPECT_EQ(SendMessageA(dialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&leave)), 0)
+        << "unhandled: 0, not the old result";
     SetWindowLongPtrA(dialog, DWL_USER, 1234);
     EXPECT_EQ(GetWindowLongPtrA(dialog, DWL_USER), 1234);
 }
@@ -245,7 +297,8 @@ LRESULT CountingProgress(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 TEST_F(Controls, SubclassingAControlChainsToItsBuiltInProcedure)
 {
     HWND progress = GetDlgItem(dialog, sample::Progress);
-    originalProgress = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(progress, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProgress)));
+    originalProgress = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(progress, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProgress)));
     ASSERT_NE(originalProgress, nullptr);
     progressPaints = 0;
     EXPECT_EQ(SendMessageA(progress, PBM_SETPOS, 40, 0), 0);
@@ -259,7 +312,8 @@ TEST_F(Controls, DestroyedWindowsAreNoLongerWindows)
 {
     HWND edit = GetDlgItem(dialog, sample::Edit);
     ASSERT_TRUE(IsWindow(edit));
-    HWND other = CreateDialogParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0);
+    HWND other = CreateDialogParamA(
+        sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0);
     HWND child = GetDlgItem(other, IDOK);
     recorder::Log().clear();
     EXPECT_TRUE(DestroyWindow(other));
@@ -270,4 +324,4 @@ TEST_F(Controls, DestroyedWindowsAreNoLongerWindows)
     EXPECT_FALSE(DestroyWindow(other));
 }
 
-}  // namespace
+} // namespace

@@ -48,7 +48,9 @@ TEST_F(Modal, DialogAnsweredWithoutShowingIt)
 {
     ScriptedUser user;
     user.AnswerNextDialog(DialogAnswer::With(1));
-    EXPECT_EQ(DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 5), 1);
+    EXPECT_EQ(DialogBoxParamA(
+                  sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 5),
+        1);
     EXPECT_TRUE(recorder::Log().empty()) << "the procedure never ran";
     ASSERT_EQ(user.dialogRequests.size(), 1u);
     EXPECT_EQ(user.dialogRequests[0].templateId, sample::SmallDialog);
@@ -71,7 +73,9 @@ TEST_F(Modal, DialogRunForRealAndDrivenFromInside)
             EndDialog(dialog, 77);
         return false;
     };
-    EXPECT_EQ(DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 1234), 77);
+    EXPECT_EQ(DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr,
+                  recorder::Procedure, 1234),
+        77);
     ASSERT_FALSE(recorder::Log().empty());
     EXPECT_EQ(recorder::Log().front().message, WM_INITDIALOG);
     EXPECT_EQ(recorder::Log().front().lParam, 1234);
@@ -81,13 +85,16 @@ TEST_F(Modal, DialogRunForRealAndDrivenFromInside)
 
 TEST_F(Modal, OwnerIsDisabledWhileTheDialogRuns)
 {
-    HWND owner = CreateDialogParamA(sample::Module(), MAKEINTRESOURCEA(sample::AllControlsDialog), nullptr, nullptr, 0);
+    HWND owner = CreateDialogParamA(
+        sample::Module(), MAKEINTRESOURCEA(sample::AllControlsDialog), nullptr, nullptr, 0);
     ShowWindow(owner, SW_SHOW);
     HWND page = GetDlgItem(owner, sample::Edit);
     ScriptedUser user;
     BOOL ownerEnabledInside = TRUE;
-    user.AnswerNextDialog(DialogAnswer::RunAndAct([&](HWND) { ownerEnabledInside = IsWindowEnabled(owner); }, IDCANCEL));
-    EXPECT_EQ(DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), page, nullptr, 0), IDCANCEL);
+    user.AnswerNextDialog(
+        DialogAnswer::RunAndAct([&](HWND) { ownerEnabledInside = IsWindowEnabled(owner); }, IDCANCEL));
+    EXPECT_EQ(
+        DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), page, nullptr, 0), IDCANCEL);
     EXPECT_FALSE(ownerEnabledInside);
     EXPECT_TRUE(IsWindowEnabled(owner));
     DestroyWindow(owner);
@@ -98,14 +105,16 @@ TEST_F(Modal, IdleKicksComeWhenTheLoopHasNothingToDo)
     int kicks = 0;
     recorder::Extra() = [&](HWND dialog, UINT message, WPARAM, LPARAM, INT_PTR&) {
         if (message == WM_KICKIDLE && ++kicks == 1)
-            PostMessageA(dialog, WM_APP + 3, 0, 0);   // activity: another idle pass follows
+            PostMessageA(dialog, WM_APP + 3, 0, 0); // activity: another idle pass follows
         if (message == WM_APP + 3)
             SetTimer(dialog, 9, 1, nullptr);
         if (message == WM_TIMER && kicks >= 2)
             EndDialog(dialog, 3);
         return false;
     };
-    EXPECT_EQ(DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0), 3);
+    EXPECT_EQ(DialogBoxParamA(
+                  sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0),
+        3);
     EXPECT_GE(kicks, 2);
 }
 
@@ -131,8 +140,10 @@ TEST_F(Modal, IdleCountGrowsWhileTheDialogAsksForMoreAndRestartsAfterAMessage)
             EndDialog(dialog, 8);
         return false;
     };
-    EXPECT_EQ(DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0), 8);
-    EXPECT_EQ(counts, (std::vector<LPARAM>{0, 1, 2, 3, 0, 1, 2, 3}));
+    EXPECT_EQ(DialogBoxParamA(
+                  sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0),
+        8);
+    EXPECT_EQ(counts, (std::vector<LPARAM>{ 0, 1, 2, 3, 0, 1, 2, 3 }));
 }
 
 TEST_F(Modal, EndedDialogIsHiddenAtOnceAndKeepsItsFirstResult)
@@ -146,7 +157,7 @@ TEST_F(Modal, EndedDialogIsHiddenAtOnceAndKeepsItsFirstResult)
         visibleAfterEnter = IsWindowVisible(dialog);
         closeReached = UserClose(dialog);
         escapeReached = UserPressEscape(dialog);
-        EndDialog(dialog, 99);   // a second ending from the same handler
+        EndDialog(dialog, 99); // a second ending from the same handler
     }));
     recorder::Extra() = [](HWND dialog, UINT message, WPARAM wParam, LPARAM, INT_PTR&) {
         if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
@@ -157,7 +168,9 @@ TEST_F(Modal, EndedDialogIsHiddenAtOnceAndKeepsItsFirstResult)
             EndDialog(dialog, IDCANCEL);
         return false;
     };
-    EXPECT_EQ(DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0), IDOK);
+    EXPECT_EQ(DialogBoxParamA(
+                  sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0),
+        IDOK);
     EXPECT_FALSE(visibleAfterEnter);
     EXPECT_FALSE(closeReached);
     EXPECT_FALSE(escapeReached);
@@ -174,8 +187,12 @@ TEST_F(Modal, EscapeAndCloseBoxBecomeCancel)
             EndDialog(dialog, IDCANCEL);
         return false;
     };
-    EXPECT_EQ(DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0), IDCANCEL);
-    EXPECT_EQ(DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0), IDCANCEL);
+    EXPECT_EQ(DialogBoxParamA(
+                  sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0),
+        IDCANCEL);
+    EXPECT_EQ(DialogBoxParamA(
+                  sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0),
+        IDCANCEL);
     EXPECT_EQ(recorder::Count(WM_COMMAND, IDCANCEL, BN_CLICKED), 2);
 }
 
@@ -194,6 +211,27 @@ TEST(FileFilters, WindowsFilterTextsBecomePairs)
     EXPECT_EQ(filters[1].patterns, "*.*;*.x");
     EXPECT_TRUE(ParseFileFilter(nullptr).empty());
     EXPECT_TRUE(ParseFileFilter("Name only\0\0").empty());
+}
+
+TEST(FileFilters, ShownTextNamesEachPatternOnce)
+{
+    struct Row {
+        const char* what;
+        FileFilter filter;
+        std::string shown;
+    };
+    const Row rows[] = {
+        { "name lists its patterns", { "Marlow Image File (*.nb0;*.nbk)", "*.nb0;*.nbk" },
+            "Marlow Image File (*.nb0 *.nbk)" },
+        { "name without patterns", { "OS files", "*.hex;*.h86" }, "OS files (*.hex *.h86)" },
+        { "blank after the name", { "Fonts (*.xft) ", "*.xft" }, "Fonts (*.xft)" },
+        { "parentheses inside the name", { "Text (old) files", "*.txt" }, "Text (old) files (*.txt)" },
+    };
+    for (const Row& row : rows) {
+        const auto shown = FileFilterTexts({ row.filter });
+        ASSERT_EQ(shown.size(), 1u) << row.what;
+        EXPECT_EQ(shown[0], row.shown) << row.what;
+    }
 }
 
 TEST_F(Modal, FileOpenFillsTheBuffersOrReportsTooSmall)
@@ -242,9 +280,8 @@ TEST_F(Modal, SaveDialogAddsTheDefaultExtensionOnlyToABareName)
         const char* expected;
     };
     const Case cases[] = {
-        {"/data/images/nk", "/data/images/nk.nbk"},
-        {"/data/images/nk.bin", "/data/images/nk.bin"},
-        {"/data/my.images/nk", "/data/my.images/nk.nbk"},   // a dot in a folder is no extension
+        { "/data/images/nk", "/data/images/nk.nbk" }, { "/data/images/nk.bin", "/data/images/nk.bin" },
+        { "/data/my.images/nk", "/data/my.images/nk.nbk" }, // a dot in a folder is no extension
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -271,17 +308,19 @@ TEST_F(Modal, NamedModalWindowsGoThroughTheSeam)
     int record = 0;
     user.AnswerNamed("GClientParameterDialog", [](const NamedModalRequest& request) {
         *static_cast<int*>(request.data) = 9;
-        return INT_PTR{1};
+        return INT_PTR{ 1 };
     });
     bool shownForReal = false;
-    EXPECT_EQ(RunNamedModal(NamedModalRequest{"GClientParameterDialog", nullptr, &record}, [&] {
-                  shownForReal = true;
-                  return INT_PTR{2};
-              }),
-              1);
+    EXPECT_EQ(RunNamedModal(NamedModalRequest{ "GClientParameterDialog", nullptr, &record },
+                  [&] {
+                      shownForReal = true;
+                      return INT_PTR{ 2 };
+                  }),
+        1);
     EXPECT_EQ(record, 9);
     EXPECT_FALSE(shownForReal);
-    EXPECT_EQ(RunNamedModal(NamedModalRequest{"Other", nullptr, nullptr}, [] { return INT_PTR{2}; }), IDCANCEL);
+    EXPECT_EQ(
+        RunNamedModal(NamedModalRequest{ "Other", nullptr, nullptr }, [] { return INT_PTR{ 2 }; }), IDCANCEL);
     ASSERT_EQ(user.unexpected.size(), 1u);
 }
 
@@ -289,10 +328,10 @@ TEST_F(Modal, NamedModalWindowRunForRealIsActedIn)
 {
     ScriptedUser user;
     HWND actedIn = nullptr;
-    user.AnswerNamed("GClientParameterDialog", RunReal{[&](HWND dialog) {
-                         actedIn = dialog;
-                         UserPressEnter(dialog);
-                     }});
+    user.AnswerNamed("GClientParameterDialog", RunReal{ [&](HWND dialog) {
+        actedIn = dialog;
+        UserPressEnter(dialog);
+    } });
     recorder::Extra() = [](HWND dialog, UINT message, WPARAM wParam, LPARAM, INT_PTR&) {
         if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
             EndDialog(dialog, 1);
@@ -301,29 +340,32 @@ TEST_F(Modal, NamedModalWindowRunForRealIsActedIn)
     // The library's real window is its own dialog box; it opens twice, acted in each time.
     for (int run = 0; run < 2; ++run) {
         actedIn = nullptr;
-        EXPECT_EQ(RunNamedModal(NamedModalRequest{"GClientParameterDialog", nullptr, nullptr},
-                                [] {
-                                    return DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr,
-                                                           recorder::Procedure, 0);
-                                }),
-                  1);
+        EXPECT_EQ(RunNamedModal(NamedModalRequest{ "GClientParameterDialog", nullptr, nullptr },
+                      [] {
+                          return DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog),
+                              nullptr, recorder::Procedure, 0);
+                      }),
+            1);
         EXPECT_NE(actedIn, nullptr);
         EXPECT_EQ(recorder::Count(WM_COMMAND, IDOK, BN_CLICKED), run + 1);
     }
     EXPECT_TRUE(user.unexpected.empty());
 
     // A window that opens no dialog box leaves nothing to act in: said, and its result stands.
-    user.AnswerNamed("Other", RunReal{[](HWND) {}});
-    EXPECT_EQ(RunNamedModal(NamedModalRequest{"Other", nullptr, nullptr}, [] { return INT_PTR{5}; }), 5);
+    user.AnswerNamed("Other", RunReal{ [](HWND) {} });
+    EXPECT_EQ(RunNamedModal(NamedModalRequest{ "Other", nullptr, nullptr }, [] { return INT_PTR{ 5 }; }), 5);
     ASSERT_EQ(user.unexpected.size(), 1u);
     // ... and its act does not end up in the next dialog box.
     user.AnswerNextDialog(DialogAnswer::With(3));
-    EXPECT_EQ(DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0), 3);
+    EXPECT_EQ(DialogBoxParamA(
+                  sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0),
+        3);
 }
 
 TEST_F(Modal, SystemMenuEntriesArriveAsSystemCommands)
 {
-    HWND dialog = CreateDialogParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0);
+    HWND dialog = CreateDialogParamA(
+        sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0);
     HMENU menu = GetSystemMenu(dialog, FALSE);
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING, 0x10, "Inf&o about Download");
@@ -342,7 +384,8 @@ TEST_F(Modal, SystemMenuEntriesArriveAsSystemCommands)
 
 TEST_F(Modal, SetCursorAnswerShowsTheWaitCursor)
 {
-    HWND dialog = CreateDialogParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0);
+    HWND dialog = CreateDialogParamA(
+        sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0);
     recorder::Extra() = [](HWND d, UINT message, WPARAM, LPARAM, INT_PTR& result) {
         if (message != WM_SETCURSOR)
             return false;
@@ -356,4 +399,4 @@ TEST_F(Modal, SetCursorAnswerShowsTheWaitCursor)
     DestroyWindow(dialog);
 }
 
-}  // namespace
+} // namespace

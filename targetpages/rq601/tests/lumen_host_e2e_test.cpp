@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -157,3 +159,25 @@ TEST_F(LumenInHost, AMissingEventFileIsReportedOnceAndNothingIsWritten)
 }
 
 } // namespace
+
+TEST_F(LumenInHost, AScriptChoosesAFontRowAndAnswersTheFileDialogs)
+{
+    // A panel font as the page recognises one: 100 bytes with its three marks.
+    const fs::path font = root / "New Font.xft";
+    std::string head(100, '\0');
+    head[1] = 0x03;
+    head[6] = 0x43;
+    head[35] = 0x32;
+    std::ofstream(font, std::ios::binary) << head;
+    const HostRun run
+        = Run({ "row 1007 1", "file " + font.string(), "click 1008", "file cancel", "click 1012", "ok" });
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+    EXPECT_TRUE(Contains(run.out, "file dialog: ")) << run.out;
+    EXPECT_TRUE(Contains(run.out, " | " + font.string() + "\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, " | cancelled\n")) << run.out;
+    const std::string saved = ReadAll(params);
+    EXPECT_TRUE(Contains(saved, "3 = " + font.string() + "\n")) << saved;
+    EXPECT_TRUE(Contains(saved, "7 = C:\\Texts\\Panel.xtd\n"))
+        << "a cancelled choice keeps the text database\n"
+        << saved;
+}

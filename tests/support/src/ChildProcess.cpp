@@ -44,7 +44,7 @@ std::vector<char*> PointersOf(std::vector<std::string>& strings)
     return pointers;
 }
 
-}  // namespace
+} // namespace
 
 ChildProcess::~ChildProcess()
 {
@@ -52,10 +52,10 @@ ChildProcess::~ChildProcess()
 }
 
 bool ChildProcess::Start(const std::string& binary, const std::vector<std::string>& args,
-                         const std::vector<std::string>& environment, std::string& error)
+    const std::vector<std::string>& environment, std::string& error)
 {
     Stop();
-    std::vector<std::string> argStrings{binary};
+    std::vector<std::string> argStrings{ binary };
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<std::string> envStrings = MergedEnvironment(environment);
     std::vector<char*> argv = PointersOf(argStrings);
@@ -88,7 +88,7 @@ bool ChildProcess::ReadLine(std::string& line, std::chrono::milliseconds timeout
     line.clear();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (m_stdout >= 0 && std::chrono::steady_clock::now() < deadline) {
-        pollfd entry{m_stdout, POLLIN, 0};
+        pollfd entry{ m_stdout, POLLIN, 0 };
         if (::poll(&entry, 1, 100) <= 0)
             continue;
         char c;
@@ -107,6 +107,25 @@ void ChildProcess::CloseOutput()
         ::close(m_stdout);
         m_stdout = -1;
     }
+}
+
+bool ChildProcess::WaitForExit(int& exitCode, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (m_pid > 0) {
+        int status = 0;
+        const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
+        if (ended == m_pid) {
+            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            m_pid = -1;
+            CloseOutput();
+            return true;
+        }
+        if (ended < 0 || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        ::usleep(20000);
+    }
+    return false;
 }
 
 void ChildProcess::Stop(int signal)
@@ -134,11 +153,11 @@ bool IsExecutable(const std::string& path)
 }
 
 bool StartSimulator(ChildProcess& process, const std::string& binary, const std::vector<std::string>& args,
-                    double timeScale, const std::string& reportPath, std::string& port, std::string& error)
+    double timeScale, const std::string& reportPath, std::string& port, std::string& error)
 {
-    std::vector<std::string> all{"--report", reportPath};
+    std::vector<std::string> all{ "--report", reportPath };
     all.insert(all.end(), args.begin(), args.end());
-    if (!process.Start(binary, all, {"CORVANE_TIME_SCALE=" + std::to_string(timeScale)}, error))
+    if (!process.Start(binary, all, { "CORVANE_TIME_SCALE=" + std::to_string(timeScale) }, error))
         return false;
     std::string line;
     if (!process.ReadLine(line, std::chrono::seconds(10)) || line.empty()) {
@@ -150,4 +169,4 @@ bool StartSimulator(ChildProcess& process, const std::string& binary, const std:
     return true;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

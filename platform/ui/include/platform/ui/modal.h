@@ -29,10 +29,10 @@ struct OPENFILENAMEA {
     LPCSTR lpstrFilter = nullptr;
     LPSTR lpstrCustomFilter = nullptr;
     DWORD nMaxCustFilter = 0;
-    DWORD nFilterIndex = 0;   // 1-based; 0 takes the first
-    LPSTR lpstrFile = nullptr;   // in: initial file name, out: the chosen full path
-    DWORD nMaxFile = 0;          // characters
-    LPSTR lpstrFileTitle = nullptr;   // out: the file name without its folder
+    DWORD nFilterIndex = 0; // 1-based; 0 takes the first
+    LPSTR lpstrFile = nullptr; // in: initial file name, out: the chosen full path
+    DWORD nMaxFile = 0; // characters
+    LPSTR lpstrFileTitle = nullptr; // out: the file name without its folder
     DWORD nMaxFileTitle = 0;
     LPCSTR lpstrInitialDir = nullptr;
     LPCSTR lpstrTitle = nullptr;
@@ -59,14 +59,14 @@ struct MessageBoxRequest {
     HWND owner = nullptr;
     std::string text;
     std::string caption;
-    UINT type = 0;   // MB_* buttons and icon as the caller gave them
+    UINT type = 0; // MB_* buttons and icon as the caller gave them
     UINT Icon() const { return type & 0xF0u; }
     UINT Buttons() const { return type & 0x0Fu; }
 };
 
 struct FileFilter {
-    std::string name;       // "Font-Files (*.xft)"
-    std::string patterns;   // "*.xft" (several separated by ';')
+    std::string name; // "Font-Files (*.xft)"
+    std::string patterns; // "*.xft" (several separated by ';')
 };
 
 struct FileOpenRequest {
@@ -79,13 +79,13 @@ struct FileOpenRequest {
     DWORD flags = 0;
     // GetSaveFileNameA: a file to write (it need not exist); answered through AnswerFileOpen.
     bool save = false;
-    std::string defaultExtension;   // appended (with a dot) to a chosen name without one
+    std::string defaultExtension; // appended (with a dot) to a chosen name without one
 };
 
 struct DialogRequest {
     HINSTANCE module = nullptr;
-    int templateId = -1;        // -1 for a named or indirect template
-    std::string templateName;   // "COUNTER" for named templates
+    int templateId = -1; // -1 for a named or indirect template
+    std::string templateName; // "COUNTER" for named templates
     HWND owner = nullptr;
     LPARAM initParam = 0;
 };
@@ -120,9 +120,9 @@ struct DialogAnswer {
 
 // A library's own modal window routed through the seam (the gateway's parameter dialog, ...).
 struct NamedModalRequest {
-    std::string name;   // "GClientParameterDialog"
+    std::string name; // "GClientParameterDialog"
     HWND owner = nullptr;
-    void* data = nullptr;   // the library's record, for a modal user that fills it in
+    void* data = nullptr; // the library's record, for a modal user that fills it in
 };
 
 // A property sheet about to be shown (PropertySheetA). `pageTitles` are the pages it starts with;
@@ -136,7 +136,7 @@ struct PropertySheetRequest {
 
 // A pop-up menu about to be tracked (TrackPopupMenu): its entries as appended.
 struct PopupMenuItem {
-    UINT flags = 0;   // MF_STRING, MF_SEPARATOR, MF_GRAYED
+    UINT flags = 0; // MF_STRING, MF_SEPARATOR, MF_GRAYED
     UINT id = 0;
     std::string text;
     bool Choosable() const { return (flags & (MF_SEPARATOR | MF_GRAYED)) == 0; }
@@ -144,8 +144,8 @@ struct PopupMenuItem {
 
 struct PopupMenuRequest {
     HWND owner = nullptr;
-    POINT at{};       // screen point given to TrackPopupMenu
-    UINT flags = 0;   // TPM_*
+    POINT at{}; // screen point given to TrackPopupMenu
+    UINT flags = 0; // TPM_*
     std::vector<PopupMenuItem> items;
 };
 
@@ -160,7 +160,9 @@ public:
     virtual DialogAnswer AnswerDialog(const DialogRequest& request) = 0;
     // `runReal` shows the library's window for real and returns its result; a modal user can
     // call it (and act meanwhile through other hooks) or return its own result.
-    virtual INT_PTR AnswerNamedModal(const NamedModalRequest& request, const std::function<INT_PTR()>& runReal) = 0;
+    virtual INT_PTR AnswerNamedModal(
+        const NamedModalRequest& request, const std::function<INT_PTR()>& runReal)
+        = 0;
     // A property sheet is answered as a dialog box is: `act` gets the sheet window, a result
     // without running is PropertySheetA's result. By default it is handed to AnswerDialog as
     // a dialog without a template named "PropertySheet", so modal users that know nothing of
@@ -181,3 +183,5 @@ INT_PTR RunNamedModal(const NamedModalRequest& request, const std::function<INT_
 // Turns a Windows filter text (pairs of NUL-ended texts, then a NUL) into filters. Stops at the
 // double NUL; an unpaired last name is dropped.
 std::vector<FileFilter> ParseFileFilter(LPCSTR filter);
+// The texts a real file dialog shows for the filters: each name once, with its patterns.
+std::vector<std::string> FileFilterTexts(const std::vector<FileFilter>& filters);

@@ -24,6 +24,10 @@ bool UserType(HWND edit, const std::string& text);
 bool UserClickListViewRow(HWND listView, int row);
 // Types an address into an IP-address control field by field ("" leaves a field empty).
 bool UserTypeAddress(HWND ipAddress, const std::string& dotted);
+// Gives the control the focus and types the keys one by one into whichever widget of its window
+// has the focus then, as a person's typing follows the focus: characters, and "{Right}",
+// "{Left}", "{Backspace}" for those keys.
+bool UserTypeKeys(HWND control, const std::string& keys);
 // Clicks a tab of a tab control (TCN_SELCHANGING, then TCN_SELCHANGE when it was not refused).
 bool UserChooseTab(HWND tabControl, int index);
 // Presses Enter / Escape in a dialog (IDOK / IDCANCEL commands), or closes it with its close box.
@@ -65,8 +69,8 @@ public:
         int answer = 0;
     };
 
-    ScriptedUser();   // installs itself
-    ~ScriptedUser() override;   // restores the previous modal user
+    ScriptedUser(); // installs itself
+    ~ScriptedUser() override; // restores the previous modal user
     ScriptedUser(const ScriptedUser&) = delete;
     ScriptedUser& operator=(const ScriptedUser&) = delete;
 
@@ -82,11 +86,14 @@ public:
     void AnswerNextPropertySheet(DialogAnswer answer) { sheetAnswers.push_back(std::move(answer)); }
     void AnswerNamed(const std::string& name, std::function<INT_PTR(const NamedModalRequest&)> answer)
     {
-        namedAnswers[name] = NamedAnswer{std::move(answer), std::nullopt};
+        namedAnswers[name] = NamedAnswer{ std::move(answer), std::nullopt };
     }
     // Runs the named window for real each time it opens and acts inside it; the window's own
     // result is returned.
-    void AnswerNamed(const std::string& name, RunReal run) { namedAnswers[name] = NamedAnswer{nullptr, std::move(run)}; }
+    void AnswerNamed(const std::string& name, RunReal run)
+    {
+        namedAnswers[name] = NamedAnswer{ nullptr, std::move(run) };
+    }
     // Pop-up menus, in order: the command to choose (0: dismiss the menu). A menu with nothing
     // queued, or a queued command it does not offer (or greys), is unexpected and chooses nothing.
     void ChooseNextMenuCommand(UINT id) { menuAnswers.push_back(id); }
@@ -94,7 +101,8 @@ public:
     int AnswerMessageBox(const MessageBoxRequest& request) override;
     std::string AnswerFileOpen(const FileOpenRequest& request) override;
     DialogAnswer AnswerDialog(const DialogRequest& request) override;
-    INT_PTR AnswerNamedModal(const NamedModalRequest& request, const std::function<INT_PTR()>& runReal) override;
+    INT_PTR AnswerNamedModal(
+        const NamedModalRequest& request, const std::function<INT_PTR()>& runReal) override;
     DialogAnswer AnswerPropertySheet(const PropertySheetRequest& request) override;
     UINT AnswerPopupMenu(const PopupMenuRequest& request) override;
 
@@ -102,7 +110,7 @@ public:
     std::vector<FileOpenRequest> fileRequests;
     std::vector<DialogRequest> dialogRequests;
     std::vector<PropertySheetRequest> sheetRequests;
-    std::vector<PopupMenuRequest> menuRequests;   // every menu tracked, with its entries
+    std::vector<PopupMenuRequest> menuRequests; // every menu tracked, with its entries
     std::vector<std::string> unexpected;
 
 private:
