@@ -25,7 +25,10 @@ HWND const kConsoleWindow = reinterpret_cast<HWND>(0xC0A5);
 // write. Called from the check thread and the main thread.
 class ConsoleWorkflow final : public TransferReporter, public HardwareCheckReporter {
 public:
-    explicit ConsoleWorkflow(ProgressDisplay& display) : m_display(display) {}
+    explicit ConsoleWorkflow(ProgressDisplay& display)
+        : m_display(display)
+    {
+    }
 
     void SetState(DownloadState state) override
     {
@@ -66,7 +69,7 @@ public:
     {
         std::unique_lock lock(m_lock);
         return m_changed.wait_for(lock, std::chrono::milliseconds(ScaledMilliseconds(platformMs)),
-                                  [&] { return m_state != state; });
+            [&] { return m_state != state; });
     }
 
 private:
@@ -113,9 +116,10 @@ int AnswerParameterDialog(HWND, GParameterDialogRecord* record)
     std::string error;
     if (!gateway::LoadDeviceTable(record->in, table, error)) {
         record->out = record->in;
-        return 1;  // the connect that follows reports the unreachable gateway
+        return 1; // the connect that follows reports the unreachable gateway
     }
-    const int index = gateway::InitialSelection(table, record->pDevice ? *record->pDevice : DeviceDescription());
+    const int index
+        = gateway::InitialSelection(table, record->pDevice ? *record->pDevice : DeviceDescription());
     if (index < 0 || !gateway::AcceptParameterDialog(*record, record->in, table, index)) {
         record->out = record->in;
         return 1;
@@ -134,7 +138,8 @@ bool RunCheck(const CliOptions& options, ConsoleWorkflow& workflow, ProgressDisp
         return false;
     }
     check.SetParameters(params);
-    const gateway::ParameterDialogHandler previous = gateway::SetParameterDialogHandler(AnswerParameterDialog);
+    const gateway::ParameterDialogHandler previous
+        = gateway::SetParameterDialogHandler(AnswerParameterDialog);
     CheckNotificationQueue notifications;
     CCheckThread thread;
     const CheckStart start = StartHardwareCheck(check, thread, workflow, kConsoleWindow, options.operands[0]);
@@ -161,11 +166,11 @@ public:
     {
         m_thread = std::thread([this, &transfer, &workflow, seconds] {
             const DWORD limit = seconds * 1000;
-            const DWORD started = GetTickCount();
+            const DWORD started = PlatformTickCount();
             while (!m_bStop.load()) {
                 if (workflow.State() != DS_CONNECTING)
-                    return;  // the boot loader answered
-                if (GetTickCount() - started >= limit) {
+                    return; // the boot loader answered
+                if (PlatformTickCount() - started >= limit) {
                     m_bExpired = true;
                     transfer.Abort();
                     return;
@@ -182,12 +187,12 @@ public:
     bool Expired() const { return m_bExpired.load(); }
 
 private:
-    std::atomic<bool> m_bStop{false};
-    std::atomic<bool> m_bExpired{false};
+    std::atomic<bool> m_bStop{ false };
+    std::atomic<bool> m_bExpired{ false };
     std::thread m_thread;
 };
 
-}  // namespace
+} // namespace
 
 int RunImageToPlc(const CliOptions& options, ProgressDisplay& display)
 {
@@ -200,7 +205,7 @@ int RunImageToPlc(const CliOptions& options, ProgressDisplay& display)
         return 1;
 
     CTransfer transfer;
-    TransferJob job{&transfer, &workflow, &image, options.port};
+    TransferJob job{ &transfer, &workflow, &image, options.port };
     transfer.PrepareDownload();
     workflow.SetState(DS_CONNECTING);
     bool expired = false;
@@ -212,8 +217,8 @@ int RunImageToPlc(const CliOptions& options, ProgressDisplay& display)
     if (workflow.DownloadDone())
         return 0;
     if (expired) {
-        display.Error("the boot loader did not answer within " + std::to_string(options.connectTimeoutSeconds) +
-                      " s on " + options.port + "; restart the controller while the tool waits");
+        display.Error("the boot loader did not answer within " + std::to_string(options.connectTimeoutSeconds)
+            + " s on " + options.port + "; restart the controller while the tool waits");
     } else if (transfer.LastError() != 0 && transfer.LastError() != 0xFFFFFFFFu) {
         display.Error("port " + options.port + ": " + ErrorText(transfer.LastError()));
     } else {

@@ -6,34 +6,41 @@
 namespace {
 
 // The line starting at `position` (line feed excluded) and the position behind it.
-std::string_view LineAt(std::span<const BYTE> text, std::size_t position, std::size_t& next) {
+std::string_view LineAt(std::span<const BYTE> text, std::size_t position, std::size_t& next)
+{
     const BYTE* start = text.data() + position;
     const std::size_t rest = text.size() - position;
     const void* feed = std::memchr(start, '\n', rest);
     const std::size_t length = feed ? static_cast<std::size_t>(static_cast<const BYTE*>(feed) - start) : rest;
     next = position + length + (feed ? 1 : 0);
-    return {reinterpret_cast<const char*>(start), length};
+    return { reinterpret_cast<const char*>(start), length };
 }
 
-}  // namespace
+} // namespace
 
-HexRecordReader::HexRecordReader(std::span<const BYTE> text, std::size_t position) : m_text(text) {
+HexRecordReader::HexRecordReader(std::span<const BYTE> text, std::size_t position)
+    : m_text(text)
+{
     SetPosition(position);
 }
 
-void HexRecordReader::SetPosition(std::size_t position) {
+void HexRecordReader::SetPosition(std::size_t position)
+{
     m_position = std::min(position, m_text.size());
 }
 
-std::size_t HexRecordReader::Next() {
-    if (AtEnd()) return 0;
+std::size_t HexRecordReader::Next()
+{
+    if (AtEnd())
+        return 0;
     std::size_t next = 0;
     m_line = LineAt(m_text, m_position, next);
     m_position = next;
     return DecodeHexLine(m_line, m_record);
 }
 
-HexFileCheck CheckHexText(std::span<const BYTE> text) {
+HexFileCheck CheckHexText(std::span<const BYTE> text)
+{
     bool endSeen = false;
     DWORD lineNumber = 0;
     for (std::size_t position = 0; position < text.size();) {
@@ -42,11 +49,17 @@ HexFileCheck CheckHexText(std::span<const BYTE> text) {
         position = next;
         ++lineNumber;
         const HexFault fault = CheckHexLine(line);
-        if (fault != HexFault::None) return {fault, lineNumber};
+        // Blank lines (a final empty line among them) are common in HEX files and carry nothing.
+        if (fault == HexFault::BlankLine)
+            continue;
+        if (fault != HexFault::None)
+            return { fault, lineNumber };
         HexRecord record;
         DecodeHexLine(line, record);
-        if (record.Type() == HEX_TYPE_END) endSeen = true;
+        if (record.Type() == HEX_TYPE_END)
+            endSeen = true;
     }
-    if (!endSeen) return {HexFault::MissingEndRecord, 0};
+    if (!endSeen)
+        return { HexFault::MissingEndRecord, 0 };
     return {};
 }

@@ -52,14 +52,14 @@ void SessionMachine::Finish(SessionResult result)
 void SessionMachine::StartTimer(DWORD periodMs)
 {
     m_dwTimerPeriod = periodMs;
-    m_dwTimerStart = GetTickCount();
+    m_dwTimerStart = PlatformTickCount();
 }
 
 std::optional<DWORD> SessionMachine::TimeUntilTimer() const
 {
     if (m_dwTimerPeriod == 0)
         return std::nullopt;
-    const DWORD elapsed = GetTickCount() - m_dwTimerStart;
+    const DWORD elapsed = PlatformTickCount() - m_dwTimerStart;
     return elapsed >= m_dwTimerPeriod ? 0 : m_dwTimerPeriod - elapsed;
 }
 
@@ -139,7 +139,7 @@ void SessionMachine::OnTimer()
 {
     if (m_dwTimerPeriod == 0 || m_channel == GATEWAY_NO_CHANNEL)
         return;
-    m_dwTimerStart = GetTickCount();
+    m_dwTimerStart = PlatformTickCount();
     if (!m_bLoggedIn)
         return;
     if (!m_bStopped) {

@@ -31,7 +31,7 @@ std::string_view ImageBaseName(std::string_view path)
     return point == std::string_view::npos ? name : name.substr(0, point);
 }
 
-}  // namespace
+} // namespace
 
 bool CheckLetsDownloadProceed(DWORD exitCode)
 {
@@ -48,8 +48,9 @@ CheckAction NextCheckAction(const CheckProgress& p)
         return CheckAction::IssueLogout;
     if (p.loggedIn && p.infoReplied && p.readReplied && !p.logoutSent)
         return CheckAction::IssueLogout;
-    // The verdict waits for the logout's answer, so that a failed logout is not missed.
-    if (!p.checkRunning && !p.connectionLost && !p.logoutOutstanding)
+    // Issuing the logout ends the check: an answer that has not come by the next poll is not
+    // waited for, a loss before it is an unreachable controller.
+    if (!p.checkRunning && !p.connectionLost)
         return CheckAction::Evaluate;
     return CheckAction::Wait;
 }
@@ -62,7 +63,8 @@ bool ImageOlderThanV10400(std::string_view imagePath)
     if (name.find('.') != std::string::npos)
         return true;
     const std::size_t v = name.find('v');
-    const std::string_view version = v == std::string::npos ? std::string_view(name) : std::string_view(name).substr(v + 1);
+    const std::string_view version
+        = v == std::string::npos ? std::string_view(name) : std::string_view(name).substr(v + 1);
     return ReadDecimalWrapped(version) < kFirstNewImageVersion;
 }
 
@@ -72,20 +74,20 @@ CheckVerdict EvaluateCheck(DWORD checkError, const HwIdent& ident, bool imageOld
     switch (checkError) {
     case CHECK_ERROR_NONE:
         if (device & kForeignDeviceBits)
-            return {CHECK_WRONG_DEVICE, {kLogCheckSuccessful, kLogWrongDevice}};
+            return { CHECK_WRONG_DEVICE, { kLogCheckSuccessful, kLogWrongDevice } };
         if (imageOlder && (device & kVersionMarkBits) == kNewDeviceMark)
-            return {CHECK_OLD_IMAGE_NEW_DEVICE, {kLogCheckSuccessful, kLogOldImage}};
-        return {CHECK_IMAGE_FITS, {kLogCheckSuccessful, kLogImageFits}};
+            return { CHECK_OLD_IMAGE_NEW_DEVICE, { kLogCheckSuccessful, kLogOldImage } };
+        return { CHECK_IMAGE_FITS, { kLogCheckSuccessful, kLogImageFits } };
     case CHECK_ERROR_LOGIN:
-        return {CHECK_NOT_STARTED, {}};
+        return { CHECK_NOT_STARTED, {} };
     case CHECK_ERROR_FILE_INFO:
         // A controller without identification file accepts every image.
-        return {CHECK_IMAGE_FITS, {kLogCheckSuccessful, kLogImageFits}};
+        return { CHECK_IMAGE_FITS, { kLogCheckSuccessful, kLogImageFits } };
     case CHECK_ERROR_READ:
-        return {CHECK_READ_FAILED, {kLogInternalError}};
+        return { CHECK_READ_FAILED, { kLogInternalError } };
     case CHECK_ERROR_LOGOUT:
-        return {CHECK_LOGOUT_FAILED, {kLogInternalError}};
+        return { CHECK_LOGOUT_FAILED, { kLogInternalError } };
     default:
-        return {CHECK_NOT_STARTED, {}};
+        return { CHECK_NOT_STARTED, {} };
     }
 }

@@ -18,8 +18,8 @@ enum CheckExitCode : DWORD {
     CHECK_WRONG_DEVICE = 2,
     CHECK_READ_FAILED = 3,
     CHECK_LOGOUT_FAILED = 4,
-    CHECK_NOT_REACHABLE = 5,  // the download proceeds without a check
-    CHECK_NOT_STARTED = 6,    // also: login failed, check stopped or timed out
+    CHECK_NOT_REACHABLE = 5, // the download proceeds without a check
+    CHECK_NOT_STARTED = 6, // also: login failed, check stopped or timed out
 };
 
 // Codes 0 and 5 let the serial download start; every other code returns the dialog to idle.
@@ -45,7 +45,6 @@ struct CheckProgress {
     bool readReplied = false;
     bool logoutSent = false;
     bool connectionLost = false;
-    bool logoutOutstanding = false;  // the logout was sent and its answer has not come yet
 };
 
 enum class CheckAction { Wait, IssueFileInfo, IssueReadFile, IssueLogout, Evaluate };
@@ -60,7 +59,7 @@ bool ImageOlderThanV10400(std::string_view imagePath);
 
 struct CheckVerdict {
     DWORD exitCode = CHECK_NOT_STARTED;
-    std::vector<UINT> messages;  // log ids, in order
+    std::vector<UINT> messages; // log ids, in order
 };
 
 CheckVerdict EvaluateCheck(DWORD checkError, const HwIdent& ident, bool imageOlder);

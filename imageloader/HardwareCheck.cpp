@@ -17,7 +17,7 @@ constexpr LPARAM kLargestReply = 64 * 1024;
 
 enum : UINT { kLogCannotConnect = 138 };
 
-}  // namespace
+} // namespace
 
 CHardwareCheck::CHardwareCheck()
 {
@@ -60,7 +60,7 @@ int CHardwareCheck::SelectDevice(HWND window)
         }
     }
 
-    GParameterDialogRecord dialog{records[0], records[1], table.get(), device.get(), kParameterDialogTitle};
+    GParameterDialogRecord dialog{ records[0], records[1], table.get(), device.get(), kParameterDialogTitle };
     const int answer = GClientParameterDialog(window, &dialog);
     if (answer == 1) {
         CopyGP(&m_gatewayParams, &dialog.out);
@@ -79,6 +79,11 @@ int CHardwareCheck::SelectDevice(HWND window)
 bool CHardwareCheck::Connect(HWND window)
 {
     std::lock_guard guard(m_gatewayLock);
+    // A logout of the last check that was never answered left its channel open: it goes now,
+    // and so does news of its loss.
+    if (m_channel.load() != GATEWAY_NO_CHANNEL)
+        DisconnectLocked();
+    m_bConnectionLost = false;
     m_channel = GATEWAY_NO_CHANNEL;
     if (!GClientConnectGatewayPassword(window, 0, &m_gatewayParams))
         return false;
@@ -138,16 +143,9 @@ LRESULT CHardwareCheck::OnGatewayNotify(WPARAM kind, LPARAM value)
 {
     std::lock_guard guard(m_gatewayLock);
     if (m_channel.load() == GATEWAY_NO_CHANNEL)
-        return 0;  // late news of a channel that is closed already
+        return 0; // late news of a channel that is closed already
     if (kind == GATEWAY_CONNECTION_LOST) {
-        if (m_nCurrentStep.load() == CHECK_STEP_LOGOUT) {
-            // Everything was read; a logout without answer is a failed logout, not an
-            // unreachable controller.
-            m_nCheckError = CHECK_ERROR_LOGOUT;
-            DisconnectLocked();
-        } else {
-            m_bConnectionLost = true;
-        }
+        m_bConnectionLost = true;
     } else if (kind == GATEWAY_REPLY_READY) {
         HandleReply(value);
     }
@@ -169,7 +167,8 @@ void CHardwareCheck::HandleReply(LPARAM length)
     case CHECK_STEP_FILE_INFO:
     case CHECK_STEP_READ_FILE: {
         std::vector<BYTE> reply(static_cast<std::size_t>(length < 0 ? 0 : std::min(length, kLargestReply)));
-        const DWORD got = reply.empty() ? 0 : GClientRead(channel, reply.data(), static_cast<DWORD>(reply.size()));
+        const DWORD got
+            = reply.empty() ? 0 : GClientRead(channel, reply.data(), static_cast<DWORD>(reply.size()));
         reply.resize(std::min<std::size_t>(got, reply.size()));
         if (m_nCurrentStep.load() == CHECK_STEP_FILE_INFO) {
             const bool ok = FileInfoReplyOk(reply);
@@ -216,8 +215,8 @@ void CHardwareCheck::DisconnectLocked()
 
 void CHardwareCheck::ClearFlags()
 {
-    for (std::atomic<bool>* flag : {&m_bCheckRunning, &m_bLoggedIn, &m_bInfoSent, &m_bInfoReplied, &m_bInfoOk,
-                                    &m_bReadSent, &m_bReadReplied, &m_bReadOk, &m_bLogoutSent})
+    for (std::atomic<bool>* flag : { &m_bCheckRunning, &m_bLoggedIn, &m_bInfoSent, &m_bInfoReplied,
+             &m_bInfoOk, &m_bReadSent, &m_bReadReplied, &m_bReadOk, &m_bLogoutSent })
         *flag = false;
 }
 
@@ -233,15 +232,14 @@ CheckProgress CHardwareCheck::Snapshot() const
     p.readReplied = m_bReadReplied;
     p.logoutSent = m_bLogoutSent;
     p.connectionLost = m_bConnectionLost;
-    p.logoutOutstanding = m_nCurrentStep.load() == CHECK_STEP_LOGOUT;
     return p;
 }
 
 bool CHardwareCheck::SleepUnlessStopped(DWORD platformMs)
 {
     std::unique_lock lock(m_stopLock);
-    return !m_stopSignal.wait_for(lock, std::chrono::milliseconds(ScaledMilliseconds(platformMs)),
-                                  [this] { return m_bStop; });
+    return !m_stopSignal.wait_for(
+        lock, std::chrono::milliseconds(ScaledMilliseconds(platformMs)), [this] { return m_bStop; });
 }
 
 void CHardwareCheck::RequestStop()
@@ -276,7 +274,7 @@ DWORD CHardwareCheck::RunCheckThread(HardwareCheckReporter& reporter)
 {
     if (!m_bCheckRunning)
         return CHECK_NOT_STARTED;
-    const DWORD started = GetTickCount();
+    const DWORD started = PlatformTickCount();
     for (;;) {
         if (!SleepUnlessStopped(kPollIntervalMs)) {
             Disconnect();
@@ -316,7 +314,7 @@ DWORD CHardwareCheck::RunCheckThread(HardwareCheckReporter& reporter)
                 reporter.SetState(DS_IDLE);
             return CHECK_NOT_REACHABLE;
         }
-        if (GetTickCount() - started >= m_dwTimeLimitMs) {
+        if (PlatformTickCount() - started >= m_dwTimeLimitMs) {
             // No answer will come any more (a refused login, a silent service): give up.
             Report(reporter, kLogCannotConnect);
             Disconnect();

@@ -25,7 +25,7 @@ constexpr unsigned kMsgDisconnecting = 115;
 constexpr unsigned kMsgDownloading = 129;
 constexpr unsigned kMsgFlashing = 131;
 
-}  // namespace
+} // namespace
 
 std::string PercentText(int percent)
 {
@@ -59,7 +59,7 @@ bool CTransfer::Connect(const std::string& port, DWORD baudRate)
         return false;
     // The user restarts the controller meanwhile; there is no limit on the attempts.
     while (!m_bAbort.load() && !m_bConnected.load()) {
-        const DWORD started = GetTickCount();
+        const DWORD started = PlatformTickCount();
         if (SendData(CMD_CONNECT, nullptr, 0, CONNECT_ACK_TIMEOUT, true)) {
             m_bConnected.store(1);
             TRANSFER_TRACE("Connection initiated\r\n");
@@ -67,7 +67,7 @@ bool CTransfer::Connect(const std::string& port, DWORD baudRate)
         }
         Purge();
         // A wrong answer or a failed write ends an attempt early; keep to one attempt per wait.
-        const DWORD spent = GetTickCount() - started;
+        const DWORD spent = PlatformTickCount() - started;
         if (spent < CONNECT_ACK_TIMEOUT && !m_bAbort.load())
             Sleep(CONNECT_ACK_TIMEOUT - spent);
     }
@@ -79,7 +79,7 @@ bool CTransfer::DoTransferHeader(DWORD compressedSize, DWORD uncompressedSize, D
     if (m_bAbort.load())
         return false;
     BYTE payload[IMAGE_HEADER_PAYLOAD_SIZE];
-    EncodeImageHeader(ImageHeaderPayload{compressedSize, uncompressedSize, jumpAddress, 0}, payload);
+    EncodeImageHeader(ImageHeaderPayload{ compressedSize, uncompressedSize, jumpAddress, 0 }, payload);
     if (!SendData(CMD_DATA, payload, sizeof payload, HEADER_ACK_TIMEOUT, true)) {
         TRANSFER_TRACE("TRANSFER SendData failed, %s, line %d\n", __FILE__, __LINE__);
         return false;

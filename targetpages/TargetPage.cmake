@@ -4,6 +4,9 @@
 # platform base are NOT linked into the plug-in: they come from the program that loads it (corvane-host exports
 # them), so that a page and its host share one window system, one thread locale and one module
 # registry. LIBS must therefore not pull platform libraries in either.
+# GetPropertySheet is the plug-in's only export: hidden visibility for its own code and a version
+# script for whatever the linked libraries would otherwise export.
+set(CORVANE_PLUGIN_EXPORTS ${CMAKE_CURRENT_LIST_DIR}/plugin_exports.map)
 function(corvane_target_page name)
   cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_OUTPUT_DIRECTORY)
@@ -11,8 +14,10 @@ function(corvane_target_page name)
   endif()
   add_library(${name} MODULE ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY}
-                                           CXX_VISIBILITY_PRESET hidden)
+                                           CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+                                           LINK_DEPENDS ${CORVANE_PLUGIN_EXPORTS})
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
+  target_link_options(${name} PRIVATE "LINKER:--version-script=${CORVANE_PLUGIN_EXPORTS}")
   target_link_libraries(${name} PRIVATE targetpages_common ${ARG_LIBS})
 endfunction()
 

@@ -20,6 +20,8 @@ struct Registry {
     Session main;
     std::map<LONG, std::unique_ptr<Session>> handles;
     LONG nextHandle = 1;
+    // The handle connection GClientGConnectGatewayPassword works on: the one opened last.
+    LONG currentHandle = GATEWAY_NO_CHANNEL;
     std::map<LONG, std::shared_ptr<Channel>> channels;
     LONG nextChannel = 1;
 };
@@ -50,15 +52,16 @@ std::shared_ptr<Channel> FindChannel(LONG channel)
 }
 
 // Opens the channel outside the registry lock: opening waits for the service.
-LONG OpenChannel(const net::Address& address, const DeviceDescription* device, HWND window, UINT message,
-                 DWORD option)
+LONG OpenChannel(
+    const net::Address& address, const DeviceDescription* device, HWND window, UINT message, DWORD option)
 {
     if (device == nullptr) {
         Fail("no device given for the channel");
         return GATEWAY_NO_CHANNEL;
     }
     std::string error;
-    std::unique_ptr<Channel> channel = Channel::Open(address, device->GetName(), option, window, message, error);
+    std::unique_ptr<Channel> channel
+        = Channel::Open(address, device->GetName(), option, window, message, error);
     if (!channel) {
         Fail(error);
         return GATEWAY_NO_CHANNEL;
@@ -88,14 +91,14 @@ DWORD SymbolResult(LONG channel, wire::SymbolOp op)
     return c ? c->SymbolResult(op) : 0;
 }
 
-}  // namespace
+} // namespace
 
 std::string LastErrorText()
 {
     return lastError;
 }
 
-}  // namespace gateway
+} // namespace gateway
 
 using namespace gateway;
 
@@ -162,6 +165,7 @@ LONG GClientGConnectGatewayEx(const GatewayParameters* params)
     std::lock_guard guard(r.lock);
     const LONG handle = r.nextHandle++;
     r.handles[handle] = std::move(session);
+    r.currentHandle = handle;
     lastError.clear();
     return handle;
 }
@@ -170,23 +174,18 @@ BOOL GClientGConnectGatewayPassword(HWND, DWORD password, const GatewayParameter
 {
     if (params == nullptr)
         return FALSE;
-    const net::Address address = AddressOf(*params);
     Registry& r = TheRegistry();
     std::lock_guard guard(r.lock);
-    Session* session = nullptr;
-    for (auto& [handle, s] : r.handles) {
-        if (s->Address().ipv4 == address.ipv4 && s->Address().port == address.port) {
-            session = s.get();
-            break;
-        }
-    }
-    if (session == nullptr) {
-        auto fresh = std::make_unique<Session>();
-        session = fresh.get();
-        r.handles[r.nextHandle++] = std::move(fresh);
+    // The caller keeps only the handle of GClientGConnectGatewayEx: that connection is moved to
+    // the gateway the parameters name now (the user's choice in the parameter dialog), so that
+    // the channel opened on the handle reaches it and disconnecting the handle closes it.
+    const auto it = r.handles.find(r.currentHandle);
+    if (it == r.handles.end()) {
+        Fail("no gateway connection handle is open");
+        return FALSE;
     }
     std::string error;
-    if (!session->Connect(address, password, error)) {
+    if (!it->second->Connect(AddressOf(*params), password, error)) {
         Fail(error);
         return FALSE;
     }
@@ -199,6 +198,8 @@ void GClientGDisconnectGateway(LONG handle)
     Registry& r = TheRegistry();
     std::lock_guard guard(r.lock);
     r.handles.erase(handle);
+    if (r.currentHandle == handle)
+        r.currentHandle = GATEWAY_NO_CHANNEL;
 }
 
 void GClientSetDWord(LONG channel, DWORD id, DWORD value)
@@ -243,7 +244,8 @@ LONG GSymOpenChannelEx(const DeviceDescription* device, DWORD, HWND window, UINT
     return OpenChannel(address, device, window, message, option);
 }
 
-LONG GSymGOpenChannelEx(LONG handle, const DeviceDescription* device, DWORD, HWND window, UINT message, DWORD option)
+LONG GSymGOpenChannelEx(
+    LONG handle, const DeviceDescription* device, DWORD, HWND window, UINT message, DWORD option)
 {
     net::Address address;
     {
@@ -275,14 +277,44 @@ void GSymCloseChannel(LONG channel)
         c->KeepUntilReaderEnds(c);
 }
 
-BOOL GSymLogin(LONG channel) { return SymbolOp(channel, wire::SymbolOp::Login); }
-BOOL GSymLogout(LONG channel) { return SymbolOp(channel, wire::SymbolOp::Logout); }
-BOOL GSymStop(LONG channel) { return SymbolOp(channel, wire::SymbolOp::Stop); }
-BOOL GSymStart(LONG channel) { return SymbolOp(channel, wire::SymbolOp::Start); }
-BOOL GSymResetOrigin(LONG channel) { return SymbolOp(channel, wire::SymbolOp::ResetOrigin); }
+BOOL GSymLogin(LONG channel)
+{
+    return SymbolOp(channel, wire::SymbolOp::Login);
+}
+BOOL GSymLogout(LONG channel)
+{
+    return SymbolOp(channel, wire::SymbolOp::Logout);
+}
+BOOL GSymStop(LONG channel)
+{
+    return SymbolOp(channel, wire::SymbolOp::Stop);
+}
+BOOL GSymStart(LONG channel)
+{
+    return SymbolOp(channel, wire::SymbolOp::Start);
+}
+BOOL GSymResetOrigin(LONG channel)
+{
+    return SymbolOp(channel, wire::SymbolOp::ResetOrigin);
+}
 
-DWORD GSymLoginResult(LONG channel) { return SymbolResult(channel, wire::SymbolOp::Login); }
-DWORD GSymLogoutResult(LONG channel) { return SymbolResult(channel, wire::SymbolOp::Logout); }
-DWORD GSymStopResult(LONG channel) { return SymbolResult(channel, wire::SymbolOp::Stop); }
-DWORD GSymStartResult(LONG channel) { return SymbolResult(channel, wire::SymbolOp::Start); }
-DWORD GSymResetOriginResult(LONG channel) { return SymbolResult(channel, wire::SymbolOp::ResetOrigin); }
+DWORD GSymLoginResult(LONG channel)
+{
+    return SymbolResult(channel, wire::SymbolOp::Login);
+}
+DWORD GSymLogoutResult(LONG channel)
+{
+    return SymbolResult(channel, wire::SymbolOp::Logout);
+}
+DWORD GSymStopResult(LONG channel)
+{
+    return SymbolResult(channel, wire::SymbolOp::Stop);
+}
+DWORD GSymStartResult(LONG channel)
+{
+    return SymbolResult(channel, wire::SymbolOp::Start);
+}
+DWORD GSymResetOriginResult(LONG channel)
+{
+    return SymbolResult(channel, wire::SymbolOp::ResetOrigin);
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -88,21 +90,22 @@ protected:
     LONG channel_ = -1;
 };
 
-#define START_SIM(...)                                                                                   \
-    do {                                                                                                 \
-        if (access(GatewaySimProcess::ProgramPath().c_str(), X_OK) != 0)                                 \
-            GTEST_SKIP() << GatewaySimProcess::ProgramPath() << " is not built (target gateway-sim)";    \
+#define START_SIM(...)                                                                                       \
+    do {                                                                                                     \
+        if (access(GatewaySimProcess::ProgramPath().c_str(), X_OK) != 0)                                     \
+            GTEST_SKIP() << GatewaySimProcess::ProgramPath() << " is not built (target gateway-sim)";        \
         ASSERT_TRUE(Start(__VA_ARGS__)) << (sim_ ? sim_->Problem() : "") << " " << gateway::LastErrorText(); \
     } while (0)
 
-}  // namespace
+} // namespace
 
 TEST_F(GatewayE2E, HardwareCheckSequenceReadsTheIdentificationFile)
 {
-    const auto record = std::filesystem::temp_directory_path() / ("gateway_record_" + std::to_string(getpid()));
+    const auto record
+        = std::filesystem::temp_directory_path() / ("gateway_record_" + std::to_string(getpid()));
     std::filesystem::remove(record);
-    START_SIM({"--device", "RQ-CPU702,flags=4,port=COM3,tcp=10.0.0.7", "--hwident-byte20", "0x41", "--record",
-               record.string()});
+    START_SIM({ "--device", "RQ-CPU702,flags=4,port=COM3,tcp=10.0.0.7", "--hwident-byte20", "0x41",
+        "--record", record.string() });
 
     const DeviceDescription* device = table_.GetDevice(0);
     EXPECT_EQ(device->GetFlags() & 4, 4u);
@@ -128,7 +131,7 @@ TEST_F(GatewayE2E, HardwareCheckSequenceReadsTheIdentificationFile)
     EXPECT_EQ(reply[0], 0);
     EXPECT_EQ(reply[6 + 20], 0x41);
     // A smaller buffer gets only what fits.
-    std::uint8_t head[3] = {0xAA, 0xAA, 0xAA};
+    std::uint8_t head[3] = { 0xAA, 0xAA, 0xAA };
     EXPECT_EQ(GClientRead(channel_, head, 2), 2u);
     EXPECT_EQ(head[2], 0xAA);
 
@@ -144,8 +147,8 @@ TEST_F(GatewayE2E, HardwareCheckSequenceReadsTheIdentificationFile)
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
-    const std::vector<std::string> expected = {"open RQ-CPU702", "symbol login", "request " + Hex(FileRequest(0x34)),
-                                               "request " + Hex(FileRequest(0x31)), "symbol logout"};
+    const std::vector<std::string> expected = { "open RQ-CPU702", "symbol login",
+        "request " + Hex(FileRequest(0x34)), "request " + Hex(FileRequest(0x31)), "symbol logout" };
     EXPECT_EQ(lines, expected);
     std::filesystem::remove(record);
 }
@@ -156,10 +159,10 @@ TEST_F(GatewayE2E, ControllerAnswersPerConfiguration)
         const char* what;
         std::vector<std::string> options;
         DWORD loginResult;
-        int infoStatus;  // -1: not asked
+        int infoStatus; // -1: not asked
     } cases[] = {
-        {"login refused", {"--refuse-login"}, 0, -1},
-        {"file missing", {"--no-hwident"}, 1, 1},
+        { "login refused", { "--refuse-login" }, 0, -1 },
+        { "file missing", { "--no-hwident" }, 1, 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,7 +186,7 @@ TEST_F(GatewayE2E, ControllerAnswersPerConfiguration)
 
 TEST_F(GatewayE2E, ControllerInBootLoaderModeReportsConnectionLost)
 {
-    START_SIM({"--boot-loader"});
+    START_SIM({ "--boot-loader" });
     Notification n{};
     ASSERT_TRUE(log_.Next(n));
     EXPECT_EQ(n.kind, GATEWAY_CONNECTION_LOST);
@@ -192,7 +195,7 @@ TEST_F(GatewayE2E, ControllerInBootLoaderModeReportsConnectionLost)
 
 TEST_F(GatewayE2E, ServiceKilledMidRequestReportsConnectionLost)
 {
-    START_SIM({"--slow-ms", "60000"});
+    START_SIM({ "--slow-ms", "60000" });
     GClientSetDWord(channel_, 2, 120000);
     ASSERT_TRUE(GSymLogin(channel_));
     sim_->Kill();
@@ -206,7 +209,7 @@ TEST_F(GatewayE2E, ServiceKilledMidRequestReportsConnectionLost)
 
 TEST_F(GatewayE2E, ConnectionDroppedAtAChosenStep)
 {
-    START_SIM({"--drop-at", "0x31"});
+    START_SIM({ "--drop-at", "0x31" });
     Login();
     ASSERT_TRUE(GClientWrite(channel_, FileRequest(0x34).data(), 33));
     ASSERT_EQ(Complete().kind, GATEWAY_REPLY_READY);
@@ -216,7 +219,7 @@ TEST_F(GatewayE2E, ConnectionDroppedAtAChosenStep)
 
 TEST_F(GatewayE2E, SlowReplyWithinTheChannelTimeIsDeliveredAndBeyondItIsLost)
 {
-    START_SIM({"--slow-ms", "400"});
+    START_SIM({ "--slow-ms", "400" });
     GClientSetDWord(channel_, 2, 3000);
     ASSERT_TRUE(GSymLogin(channel_));
     EXPECT_FALSE(GSymStop(channel_)) << "one request outstanding at a time";
@@ -230,7 +233,7 @@ TEST_F(GatewayE2E, SlowReplyWithinTheChannelTimeIsDeliveredAndBeyondItIsLost)
 
 TEST_F(GatewayE2E, ReplyAfterTheChannelClosedIsDropped)
 {
-    START_SIM({"--slow-ms", "300"});
+    START_SIM({ "--slow-ms", "300" });
     ASSERT_TRUE(GSymLogin(channel_));
     GSymCloseChannel(channel_);
     const LONG closed = channel_;
@@ -248,14 +251,14 @@ TEST_F(GatewayE2E, WriteProgressPrecedesTheReply)
     START_SIM({});
     Login();
     std::vector<std::uint8_t> request(1000, 0x55);
-    request[0] = 0x77;  // a service the controller does not offer still gets a reply
+    request[0] = 0x77; // a service the controller does not offer still gets a reply
     ASSERT_TRUE(GClientWrite(channel_, request.data(), static_cast<DWORD>(request.size())));
     std::vector<LPARAM> progress;
     Notification n{};
     while (log_.Next(n) && n.kind == GATEWAY_WRITE_PROGRESS)
         progress.push_back(n.value);
     EXPECT_EQ(n.kind, GATEWAY_REPLY_READY);
-    EXPECT_EQ(progress, (std::vector<LPARAM>{128, 256, 384, 512, 640, 768, 896, 1000}));
+    EXPECT_EQ(progress, (std::vector<LPARAM>{ 128, 256, 384, 512, 640, 768, 896, 1000 }));
     std::uint8_t status = 0;
     GClientRead(channel_, &status, 1);
     EXPECT_EQ(status, 0xFF);
@@ -268,7 +271,7 @@ TEST_F(GatewayE2E, WriteProgressPrecedesTheReply)
 
 TEST_F(GatewayE2E, HandleFormsOpenChannels)
 {
-    START_SIM({"--device", "LM5R-342,flags=4,tcp=10.0.0.1"});
+    START_SIM({ "--device", "LM5R-342,flags=4,tcp=10.0.0.1" });
     EXPECT_TRUE(GClientGetGatewayData());
     const LONG handle = GClientGConnectGatewayEx(&params_);
     ASSERT_NE(handle, -1);
@@ -283,6 +286,63 @@ TEST_F(GatewayE2E, HandleFormsOpenChannels)
     GSymCloseChannel(channel);
     GClientGDisconnectGateway(handle);
     EXPECT_EQ(GSymGOpenChannelEx(handle, table_.GetDevice(0), 0, kWindow, 0x3733, 0), -1);
+}
+
+// Lines of a file that the simulator appends to, once it holds as many "session closed" as
+// "session opened" lines (the simulator notes a closed connection a moment after the client).
+std::vector<std::string> SettledSessions(const std::filesystem::path& path)
+{
+    std::vector<std::string> lines;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        lines.clear();
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        if (std::count(lines.begin(), lines.end(), "session opened")
+            == std::count(lines.begin(), lines.end(), "session closed"))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return lines;
+}
+
+TEST_F(GatewayE2E, TheHandleReachesTheGatewayChosenAfterItWasOpened)
+{
+    // The gateway shown first (the one of before the parameter dialog) and the one chosen.
+    START_SIM({ "--device", "RQ-FIRST" });
+    const auto sessionsOf = [](const char* which) {
+        return std::filesystem::temp_directory_path()
+            / ("gateway_sessions_" + std::string(which) + "_" + std::to_string(getpid()));
+    };
+    const std::filesystem::path shownSessions = sessionsOf("shown");
+    const std::filesystem::path chosenSessions = sessionsOf("chosen");
+    std::filesystem::remove(shownSessions);
+    std::filesystem::remove(chosenSessions);
+    GatewaySimProcess shown({ "--device", "RQ-FIRST", "--sessions", shownSessions.string() });
+    GatewaySimProcess chosen({ "--device", "RQ-CHOSEN", "--sessions", chosenSessions.string() });
+    ASSERT_TRUE(shown.Running()) << shown.Problem();
+    ASSERT_TRUE(chosen.Running()) << chosen.Problem();
+    const GatewayParameters before = shown.Parameters();
+    const GatewayParameters choice = chosen.Parameters();
+    const DeviceDescription device("RQ-CHOSEN");
+
+    const LONG handle = GClientGConnectGatewayEx(&before);
+    ASSERT_NE(handle, -1);
+    ASSERT_TRUE(GClientGConnectGatewayPassword(kWindow, 0, &choice));
+    const LONG channel = GSymGOpenChannelEx(handle, &device, 0, kWindow, WM_GATEWAY_NOTIFY, 0);
+    EXPECT_NE(channel, -1) << "the channel goes to the chosen gateway: " << gateway::LastErrorText();
+    GSymCloseChannel(channel);
+    GClientGDisconnectGateway(handle);
+
+    // Every session either gateway saw is closed again.
+    EXPECT_EQ(
+        SettledSessions(shownSessions), (std::vector<std::string>{ "session opened", "session closed" }));
+    EXPECT_EQ(
+        SettledSessions(chosenSessions), (std::vector<std::string>{ "session opened", "session closed" }));
+    EXPECT_FALSE(GClientGConnectGatewayPassword(kWindow, 0, &choice))
+        << "no handle connection is open any more";
+    std::filesystem::remove(shownSessions);
+    std::filesystem::remove(chosenSessions);
 }
 
 TEST_F(GatewayE2E, ChannelsThatCannotBeOpened)

@@ -35,7 +35,7 @@ std::string ServiceStepName(std::uint8_t code)
     return name;
 }
 
-}  // namespace
+} // namespace
 
 bool Server::Listen(std::string& error)
 {
@@ -58,12 +58,25 @@ bool Server::DropsAt(const std::string& step) const
     return !config_.dropAt.empty() && EqualsNoCase(config_.dropAt, step);
 }
 
+bool Server::MutesAt(const std::string& step) const
+{
+    return !config_.muteAt.empty() && EqualsNoCase(config_.muteAt, step);
+}
+
 void Server::Record(const std::string& line)
 {
     if (config_.recordPath.empty())
         return;
     std::lock_guard guard(recordLock_);
     std::ofstream(config_.recordPath, std::ios::app) << line << '\n';
+}
+
+void Server::RecordSession(const char* line)
+{
+    if (config_.sessionsPath.empty())
+        return;
+    std::lock_guard guard(recordLock_);
+    std::ofstream(config_.sessionsPath, std::ios::app) << line << '\n';
 }
 
 void Server::EnterBootLoader(const std::string& device, const std::string& port)
@@ -94,6 +107,7 @@ void Server::Serve(int fd)
     using gateway::wire::MessageType;
     gateway::wire::FrameDecoder decoder;
     std::optional<Controller> controller;
+    bool session = false; // a gateway connection (it said hello), not a channel
     for (;;) {
         gateway::wire::Message m;
         std::string error;
@@ -101,10 +115,14 @@ void Server::Serve(int fd)
             break;
         bool ok = true;
         if (m.type == MessageType::Hello && gateway::wire::DecodeHello(m.payload)) {
+            if (!session) {
+                session = true;
+                RecordSession("session opened");
+            }
             ok = gateway::net::SendMessage(fd, MessageType::HelloReply, gateway::wire::EncodeHelloReply({}));
         } else if (m.type == MessageType::GetDeviceTable && m.payload.empty()) {
-            ok = gateway::net::SendMessage(fd, MessageType::DeviceTableReply,
-                                           gateway::wire::EncodeDeviceTable(config_.devices));
+            ok = gateway::net::SendMessage(
+                fd, MessageType::DeviceTableReply, gateway::wire::EncodeDeviceTable(config_.devices));
         } else if (m.type == MessageType::OpenChannel && !controller) {
             const auto request = gateway::wire::DecodeOpenChannel(m.payload);
             bool known = false;
@@ -112,23 +130,24 @@ void Server::Serve(int fd)
                 known = known || (request && d.name == request->device);
             Record("open " + (request ? request->device : std::string("?")));
             gateway::net::SendMessage(fd, MessageType::OpenChannelReply,
-                                      gateway::wire::EncodeStatus(known ? gateway::wire::kChannelOk
-                                                                        : gateway::wire::kNoSuchDevice));
+                gateway::wire::EncodeStatus(
+                    known ? gateway::wire::kChannelOk : gateway::wire::kNoSuchDevice));
             if (!known)
                 break;
             if (config_.bootLoader || InBootLoader(request->device)) {
                 // Only the boot loader runs: the gateway cannot keep a connection to the controller.
                 gateway::net::SendMessage(fd, MessageType::ChannelFailed,
-                                          gateway::wire::EncodeStatus(gateway::wire::kControllerUnreachable));
+                    gateway::wire::EncodeStatus(gateway::wire::kControllerUnreachable));
                 break;
             }
             controller = MakeController(config_, request->device);
-            controller->onSerialDownloadWait = [this](const Controller& c) { EnterBootLoader(c.device, c.port); };
-        } else if ((m.type == MessageType::SymbolService || m.type == MessageType::ServiceRequest) && controller &&
-                   controller->waitsForSerialDownload) {
+            controller->onSerialDownloadWait
+                = [this](const Controller& c) { EnterBootLoader(c.device, c.port); };
+        } else if ((m.type == MessageType::SymbolService || m.type == MessageType::ServiceRequest)
+            && controller && controller->waitsForSerialDownload) {
             // The controller restarted into its boot loader and no longer answers the gateway.
             gateway::net::SendMessage(fd, MessageType::ChannelFailed,
-                                      gateway::wire::EncodeStatus(gateway::wire::kControllerUnreachable));
+                gateway::wire::EncodeStatus(gateway::wire::kControllerUnreachable));
             break;
         } else if (m.type == MessageType::SymbolService && controller) {
             const auto op = gateway::wire::DecodeSymbolService(m.payload);
@@ -137,14 +156,18 @@ void Server::Serve(int fd)
             Record(std::string("symbol ") + gateway::wire::SymbolOpName(*op));
             if (DropsAt(gateway::wire::SymbolOpName(*op)))
                 break;
+            if (MutesAt(gateway::wire::SymbolOpName(*op)))
+                continue;
             const std::uint32_t result = HandleSymbolOp(*controller, static_cast<std::uint8_t>(*op));
             Sleep(config_.slowMs);
-            ok = gateway::net::SendMessage(fd, MessageType::SymbolResult,
-                                           gateway::wire::EncodeSymbolResult({*op, result}));
+            ok = gateway::net::SendMessage(
+                fd, MessageType::SymbolResult, gateway::wire::EncodeSymbolResult({ *op, result }));
         } else if (m.type == MessageType::ServiceRequest && controller && !m.payload.empty()) {
             Record("request " + Hex(m.payload));
             if (DropsAt(ServiceStepName(m.payload[0])))
                 break;
+            if (MutesAt(ServiceStepName(m.payload[0])))
+                continue;
             const std::vector<std::uint8_t> reply = HandleServiceRequest(*controller, m.payload);
             if (controller->dropConnection)
                 break;
@@ -152,13 +175,16 @@ void Server::Serve(int fd)
             controller->replyDelayMs = 0;
             ok = gateway::net::SendMessage(fd, MessageType::ServiceReply, reply);
         } else {
-            std::fprintf(stderr, "gateway-sim: unexpected message %d, connection dropped\n", static_cast<int>(m.type));
+            std::fprintf(
+                stderr, "gateway-sim: unexpected message %d, connection dropped\n", static_cast<int>(m.type));
             break;
         }
         if (!ok)
             break;
     }
     gateway::net::CloseSocket(fd);
+    if (session)
+        RecordSession("session closed");
 }
 
-}  // namespace gatewaysim
+} // namespace gatewaysim

@@ -14,7 +14,10 @@ namespace gatewaysim {
 
 class Server {
 public:
-    explicit Server(SimConfig config) : config_(std::move(config)) {}
+    explicit Server(SimConfig config)
+        : config_(std::move(config))
+    {
+    }
     bool Listen(std::string& error);
     std::uint16_t Port() const { return port_; }
     // Serves until the process ends.
@@ -30,7 +33,9 @@ public:
 private:
     void Serve(int fd);
     bool DropsAt(const std::string& step) const;
+    bool MutesAt(const std::string& step) const;
     void Record(const std::string& line);
+    void RecordSession(const char* line);
     void EnterBootLoader(const std::string& device, const std::string& port);
     bool InBootLoader(const std::string& device);
 
@@ -40,7 +45,7 @@ private:
     std::mutex recordLock_;
     SerialDownloadHook serialDownloadHook_;
     std::mutex bootLoaderLock_;
-    std::set<std::string> inBootLoader_;  // devices that took the update command
+    std::set<std::string> inBootLoader_; // devices that took the update command
 };
 
-}  // namespace gatewaysim
+} // namespace gatewaysim

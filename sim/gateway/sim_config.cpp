@@ -58,7 +58,7 @@ bool ParseConfigFile(const std::string& path, SimConfig& config, std::string& er
     return ParseOptions(args, config, error);
 }
 
-}  // namespace
+} // namespace
 
 std::string Usage()
 {
@@ -73,8 +73,12 @@ std::string Usage()
            "  --boot-loader           every channel fails right after it opened\n"
            "  --drop-at STEP          drop the connection on request STEP (login, logout, stop, start,\n"
            "                          reset-origin, or a service code such as 0x31)\n"
+           "  --mute-at STEP          never answer request STEP (named as for --drop-at); the\n"
+           "                          connection stays open\n"
            "  --slow-ms N             wait N ms before every reply\n"
            "  --record PATH           append every request to PATH\n"
+           "  --sessions PATH         append \"session opened\" and \"session closed\" to PATH for every\n"
+           "                          gateway connection (channels are not sessions)\n"
            "  --target-type TEXT      processor type in the device information (default: the device name)\n"
            "  --os-version TEXT       operating-system version in the device information\n"
            "  --serial-number TEXT    serial number in the device information\n"
@@ -114,9 +118,9 @@ bool ParseDevice(const std::string& text, gateway::wire::DeviceRecord& device, s
         if (key == "flags" && ParseNumber(value, 0xFFFFFFFF, number))
             device.flags = static_cast<std::uint32_t>(number);
         else if (key == "port" && !value.empty())
-            device.parameters.push_back({kPortParameterId, kPortParameterType, value});
+            device.parameters.push_back({ kPortParameterId, kPortParameterType, value });
         else if (key == "tcp" && !value.empty())
-            device.parameters.push_back({kTcpParameterId, kTcpParameterType, value});
+            device.parameters.push_back({ kTcpParameterId, kTcpParameterType, value });
         else {
             error = "bad device attribute \"" + part + "\" in \"" + text + "\"";
             return false;
@@ -131,9 +135,9 @@ bool ParseDevice(const std::string& text, gateway::wire::DeviceRecord& device, s
 
 bool ParseFault(const std::string& text, ServiceFault& fault, std::string& error)
 {
-    static const std::pair<const char*, FaultService> services[] = {
-        {"info", FaultService::Info}, {"update", FaultService::Update}, {"card", FaultService::Card},
-        {"font", FaultService::Font}, {"text", FaultService::Text}};
+    static const std::pair<const char*, FaultService> services[] = { { "info", FaultService::Info },
+        { "update", FaultService::Update }, { "card", FaultService::Card }, { "font", FaultService::Font },
+        { "text", FaultService::Text } };
     fault = {};
     error = "bad fault \"" + text + "\" (SERVICE:KIND[=VALUE][@BLOCK])";
     const std::size_t colon = text.find(':');
@@ -229,6 +233,9 @@ bool ParseOptions(const std::vector<std::string>& args, SimConfig& config, std::
         } else if (option == "--drop-at") {
             if (!value(config.dropAt))
                 return false;
+        } else if (option == "--mute-at") {
+            if (!value(config.muteAt))
+                return false;
         } else if (option == "--slow-ms") {
             if (!value(v) || !ParseNumber(v, 600000, number)) {
                 error = error.empty() ? "bad delay \"" + v + "\"" : error;
@@ -237,6 +244,9 @@ bool ParseOptions(const std::vector<std::string>& args, SimConfig& config, std::
             config.slowMs = static_cast<unsigned>(number);
         } else if (option == "--record") {
             if (!value(config.recordPath))
+                return false;
+        } else if (option == "--sessions") {
+            if (!value(config.sessionsPath))
                 return false;
         } else if (option == "--target-type") {
             if (!value(config.info.targetType))
@@ -299,4 +309,4 @@ bool ParseOptions(const std::vector<std::string>& args, SimConfig& config, std::
     return true;
 }
 
-}  // namespace gatewaysim
+} // namespace gatewaysim

@@ -20,12 +20,12 @@ struct ServiceFault {
     FaultService service = FaultService::Info;
     FaultKind kind = FaultKind::Error;
     std::uint32_t value = 0;
-    unsigned block = 0;  // 0: every request of the service
+    unsigned block = 0; // 0: every request of the service
 };
 
 // What the controller tells about itself in its device information.
 struct DeviceInfoConfig {
-    std::string targetType;  // empty: the device's name in the gateway table
+    std::string targetType; // empty: the device's name in the gateway table
     std::string osVersion = "V2.30";
     std::string serialNumber = "10000001";
     std::string hardwareVersion = "1.00";
@@ -33,22 +33,24 @@ struct DeviceInfoConfig {
 };
 
 struct SimConfig {
-    std::uint16_t port = 0;  // 0: a free port, printed on the first line
+    std::uint16_t port = 0; // 0: a free port, printed on the first line
     std::vector<gateway::wire::DeviceRecord> devices;
     bool hwIdentPresent = true;
-    std::vector<std::uint8_t> hwIdent;  // contents of disk_sys\project\HWIdent.bin
+    std::vector<std::uint8_t> hwIdent; // contents of disk_sys\project\HWIdent.bin
     bool refuseLogin = false;
     bool failLogout = false;
-    bool bootLoader = false;  // every channel fails right after it opened
-    std::string dropAt;       // request at which the connection is dropped: a symbol name or a service code
-    unsigned slowMs = 0;      // delay before every reply (platform time)
-    std::string recordPath;   // every request is appended here, one line each
+    bool bootLoader = false; // every channel fails right after it opened
+    std::string dropAt; // request at which the connection is dropped: a symbol name or a service code
+    std::string muteAt; // request that is never answered (the connection stays): named as dropAt
+    unsigned slowMs = 0; // delay before every reply (platform time)
+    std::string recordPath; // every request is appended here, one line each
+    std::string sessionsPath; // "session opened" / "session closed" for every gateway connection
     DeviceInfoConfig info;
-    bool halted = false;             // controllers start in HALT instead of running
+    bool halted = false; // controllers start in HALT instead of running
     bool cardPresent = true;
-    std::uint64_t cardFree = 16u << 20;  // free memory-card bytes per channel
-    std::uint32_t textLimit = 65535;     // largest text database the panel takes
-    std::string cardDir;             // arrived card files go to CARD_DIR/DEVICE/...
+    std::uint64_t cardFree = 16u << 20; // free memory-card bytes per channel
+    std::uint32_t textLimit = 65535; // largest text database the panel takes
+    std::string cardDir; // arrived card files go to CARD_DIR/DEVICE/...
     std::vector<ServiceFault> faults;
     // Started after "sysupdate" as the controller's boot loader (smallboot-sim and its options);
     // empty: the wait is only announced.
@@ -65,4 +67,4 @@ std::string Usage();
 // A device entry from "NAME[,flags=N][,port=TEXT][,tcp=TEXT]".
 bool ParseDevice(const std::string& text, gateway::wire::DeviceRecord& device, std::string& error);
 
-}  // namespace gatewaysim
+} // namespace gatewaysim

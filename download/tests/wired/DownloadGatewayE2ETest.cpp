@@ -270,7 +270,12 @@ TEST_F(DownloadGatewayE2E, CardPathStoresTheOsxFileOnTheControllersCard)
     // The bar counted the blocks (range 0 to size / 4000) and is back at 0.
     EXPECT_EQ(done.at("progress"), "0 of 0.." + std::to_string(expectedBytes.size() / 4000));
 
-    EXPECT_EQ(ReadWhole(CardDir() / "RQ-CPU601" / "rqcpu601.osx"), expectedBytes);
+    // The same file but for its stamp (the system's tick count when it was written), which
+    // opens and closes it.
+    const std::string stored = ReadWhole(CardDir() / "RQ-CPU601" / "rqcpu601.osx");
+    ASSERT_EQ(stored.size(), expectedBytes.size());
+    EXPECT_EQ(stored.substr(4, stored.size() - 8), expectedBytes.substr(4, expectedBytes.size() - 8));
+    EXPECT_EQ(stored.substr(0, 4), stored.substr(stored.size() - 4));
     EXPECT_FALSE(fs::exists(m_dir.Path() / "rqcpu601.osx")) << "the card file goes after the transfer";
     const std::vector<std::string> requests = Lines(RecordFile());
     EXPECT_TRUE(Contains(requests, "symbol logout"));

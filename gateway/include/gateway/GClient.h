@@ -16,9 +16,9 @@ inline constexpr DWORD GATEWAY_DEFAULT_PORT = 31410;
 // How to reach the gateway service. InitGP fills in the address: loopback and the default
 // port, or what the environment variable CORVANE_GATEWAY gives ("host:port", "host", "port").
 struct GatewayParameters {
-    DWORD dwConnectionType;  // callers set 4 (TCP/IP) after InitGP; kept as given
-    DWORD dwAddress;         // IPv4 address of the service, host byte order
-    DWORD dwPort;            // TCP port of the service
+    DWORD dwConnectionType; // callers set 4 (TCP/IP) after InitGP; kept as given
+    DWORD dwAddress; // IPv4 address of the service, host byte order
+    DWORD dwPort; // TCP port of the service
     DWORD dwReserved;
 };
 
@@ -30,8 +30,9 @@ void ClearGP(GatewayParameters* params);
 inline constexpr LONG GATEWAY_NO_CHANNEL = -1;
 
 // Identifiers of GClientSetDWord.
-inline constexpr DWORD GATEWAY_DWORD_PROGRESS = 1;       // non-zero: report write progress (kind 5)
-inline constexpr DWORD GATEWAY_DWORD_REPLY_TIMEOUT = 2;  // ms to wait for a reply before the channel counts as lost
+inline constexpr DWORD GATEWAY_DWORD_PROGRESS = 1; // non-zero: report write progress (kind 5)
+inline constexpr DWORD GATEWAY_DWORD_REPLY_TIMEOUT
+    = 2; // ms to wait for a reply before the channel counts as lost
 inline constexpr DWORD GATEWAY_DEFAULT_REPLY_TIMEOUT = 5000;
 
 // ---- The process-wide gateway connection ---------------------------------------------------
@@ -50,8 +51,9 @@ void GClientDisconnectGateway();
 BOOL GClientGetGatewayData();
 // A handle to a new gateway connection, or -1.
 LONG GClientGConnectGatewayEx(const GatewayParameters* params);
-// Connects (with password, 0: none) the handle connection to the service these parameters
-// name, opening one if there is none; non-zero on success, 0 on failure.
+// Connects (with password, 0: none) the handle connection opened last by GClientGConnectGatewayEx
+// to the service these parameters name, leaving the one it had; non-zero on success, 0 on
+// failure or when no handle connection is open.
 BOOL GClientGConnectGatewayPassword(HWND window, DWORD password, const GatewayParameters* params);
 void GClientGDisconnectGateway(LONG handle);
 
@@ -68,11 +70,11 @@ DWORD GClientRead(LONG channel, void* buffer, DWORD length);
 // ---- The parameter dialog -------------------------------------------------------------------
 
 struct GParameterDialogRecord {
-    GatewayParameters in;     // shown to the user
-    GatewayParameters out;    // the user's choice on OK
-    DeviceTable* pTable;      // the service's device table on OK
-    DeviceDescription* pDevice;  // the chosen device on OK
-    const char* pszTitle;     // the dialog's caption, for example "Please login!"
+    GatewayParameters in; // shown to the user
+    GatewayParameters out; // the user's choice on OK
+    DeviceTable* pTable; // the service's device table on OK
+    DeviceDescription* pDevice; // the chosen device on OK
+    const char* pszTitle; // the dialog's caption, for example "Please login!"
 };
 
 // Shows the dialog owned by window (through the window layer's modal seam under the name
@@ -86,9 +88,9 @@ namespace gateway {
 // handler is installed it is called in place of the window. Returns the previous handler.
 using ParameterDialogHandler = std::function<int(HWND, GParameterDialogRecord*)>;
 ParameterDialogHandler SetParameterDialogHandler(ParameterDialogHandler handler);
-}  // namespace gateway
+} // namespace gateway
 
 namespace gateway {
 // Why the calling thread's last failed gateway call failed, in words; empty after a success.
 std::string LastErrorText();
-}  // namespace gateway
+} // namespace gateway

@@ -13,7 +13,7 @@ HwIdent IdentWithByte20(BYTE value)
     return ident;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CheckImageAge, VersionFromFileName)
 {
@@ -22,19 +22,19 @@ TEST(CheckImageAge, VersionFromFileName)
         bool older;
     };
     const Case cases[] = {
-        {"/images/btsrq702_v10400.nbk", false},
-        {"/images/btsrq702_v10300.nbk", true},
-        {"/images/btsrq702_v20000.nb0", false},
-        {"/images/BTSRQ702_V10400.NBK", false},           // case does not matter
-        {"C:\\Images\\btsrq702_v10401.nbk", false},       // a Windows path from a project
-        {"/images/bts.x1.nbk", true},                    // a point left in the name
-        {"/images/btsrq702.nbk", true},                  // no "v": no leading number
-        {"/images/v10400", false},                       // no extension at all
-        {"/images.v2/btsrq702_v10400.nbk", false},       // a point in the folder does not count
-        {"/images/btsrq702_v4294967396.nbk", true},      // wraps like the 32-bit reader, to 100
-        {"/images/btsrq702_v-1.nbk", false},             // -1 compares as a large unsigned number
-        {"/images/vdp38_v10400.nbk", true},              // the first "v" decides, not the last
-        {"", true},
+        { "/images/btsrq702_v10400.nbk", false },
+        { "/images/btsrq702_v10300.nbk", true },
+        { "/images/btsrq702_v20000.nb0", false },
+        { "/images/BTSRQ702_V10400.NBK", false }, // case does not matter
+        { "C:\\Images\\btsrq702_v10401.nbk", false }, // a Windows path from a project
+        { "/images/bts.x1.nbk", true }, // a point left in the name
+        { "/images/btsrq702.nbk", true }, // no "v": no leading number
+        { "/images/v10400", false }, // no extension at all
+        { "/images.v2/btsrq702_v10400.nbk", false }, // a point in the folder does not count
+        { "/images/btsrq702_v4294967396.nbk", true }, // wraps like the 32-bit reader, to 100
+        { "/images/btsrq702_v-1.nbk", false }, // -1 compares as a large unsigned number
+        { "/images/vdp38_v10400.nbk", true }, // the first "v" decides, not the last
+        { "", true },
     };
     for (const Case& c : cases)
         EXPECT_EQ(ImageOlderThanV10400(c.path), c.older) << c.path;
@@ -50,14 +50,14 @@ TEST(CheckVerdictTest, IdentificationDecidesWhenEverythingWasRead)
         std::vector<UINT> messages;
     };
     const Case cases[] = {
-        {"new image, new device", 0x01, false, CHECK_IMAGE_FITS, {139, 143}},
-        {"old image, new device", 0x01, true, CHECK_OLD_IMAGE_NEW_DEVICE, {139, 141}},
-        {"old image, old device", 0x00, true, CHECK_IMAGE_FITS, {139, 143}},
-        {"old image, mark 2", 0x02, true, CHECK_IMAGE_FITS, {139, 143}},
-        {"old image, mark 3", 0x03, true, CHECK_IMAGE_FITS, {139, 143}},
-        {"old image, mark 1 with other bits", 0x3D, true, CHECK_OLD_IMAGE_NEW_DEVICE, {139, 141}},
-        {"wrong device, new image", 0x40, false, CHECK_WRONG_DEVICE, {139, 140}},
-        {"wrong device, old image", 0x81, true, CHECK_WRONG_DEVICE, {139, 140}},
+        { "new image, new device", 0x01, false, CHECK_IMAGE_FITS, { 139, 143 } },
+        { "old image, new device", 0x01, true, CHECK_OLD_IMAGE_NEW_DEVICE, { 139, 141 } },
+        { "old image, old device", 0x00, true, CHECK_IMAGE_FITS, { 139, 143 } },
+        { "old image, mark 2", 0x02, true, CHECK_IMAGE_FITS, { 139, 143 } },
+        { "old image, mark 3", 0x03, true, CHECK_IMAGE_FITS, { 139, 143 } },
+        { "old image, mark 1 with other bits", 0x3D, true, CHECK_OLD_IMAGE_NEW_DEVICE, { 139, 141 } },
+        { "wrong device, new image", 0x40, false, CHECK_WRONG_DEVICE, { 139, 140 } },
+        { "wrong device, old image", 0x81, true, CHECK_WRONG_DEVICE, { 139, 140 } },
     };
     for (const Case& c : cases) {
         const CheckVerdict v = EvaluateCheck(CHECK_ERROR_NONE, IdentWithByte20(c.byte20), c.older);
@@ -75,11 +75,11 @@ TEST(CheckVerdictTest, ErrorsDecideBeforeTheIdentification)
         std::vector<UINT> messages;
     };
     const Case cases[] = {
-        {CHECK_ERROR_LOGIN, CHECK_NOT_STARTED, {}},
-        {CHECK_ERROR_FILE_INFO, CHECK_IMAGE_FITS, {139, 143}},  // no identification file: every image fits
-        {CHECK_ERROR_READ, CHECK_READ_FAILED, {119}},
-        {CHECK_ERROR_LOGOUT, CHECK_LOGOUT_FAILED, {119}},
-        {77, CHECK_NOT_STARTED, {}},
+        { CHECK_ERROR_LOGIN, CHECK_NOT_STARTED, {} },
+        { CHECK_ERROR_FILE_INFO, CHECK_IMAGE_FITS, { 139, 143 } }, // no identification file: every image fits
+        { CHECK_ERROR_READ, CHECK_READ_FAILED, { 119 } },
+        { CHECK_ERROR_LOGOUT, CHECK_LOGOUT_FAILED, { 119 } },
+        { 77, CHECK_NOT_STARTED, {} },
     };
     for (const Case& c : cases) {
         const CheckVerdict v = EvaluateCheck(c.error, wrong, true);
@@ -112,11 +112,12 @@ TEST(CheckRules, StepsFollowInTheirFixedOrder)
     p.readReplied = true;
     EXPECT_EQ(NextCheckAction(p), CheckAction::IssueLogout);
     p.logoutSent = true;
-    p.checkRunning = false;
-    p.logoutOutstanding = true;
-    EXPECT_EQ(NextCheckAction(p), CheckAction::Wait) << "the verdict waits for the logout's answer";
-    p = CheckProgress{};  // the logout's answer disconnects and clears every flag
+    p.checkRunning = false; // issuing the logout ends the check
+    EXPECT_EQ(NextCheckAction(p), CheckAction::Evaluate) << "the logout's answer is not waited for";
+    p = CheckProgress{}; // the logout's answer disconnects and clears every flag
     EXPECT_EQ(NextCheckAction(p), CheckAction::Evaluate);
+    p.connectionLost = true; // lost before the verdict: not evaluated, the controller is unreachable
+    EXPECT_EQ(NextCheckAction(p), CheckAction::Wait);
 }
 
 TEST(CheckRules, FailedInformationSkipsTheReadAndLogsOut)
@@ -133,7 +134,7 @@ TEST(CheckRules, FailedInformationSkipsTheReadAndLogsOut)
 TEST(CheckRules, RefusedLoginOrLostConnectionNeverEvaluates)
 {
     CheckProgress refused;
-    refused.checkRunning = true;  // a failed login leaves the check running
+    refused.checkRunning = true; // a failed login leaves the check running
     EXPECT_EQ(NextCheckAction(refused), CheckAction::Wait);
 
     CheckProgress lost;

@@ -56,24 +56,25 @@ class ParameterDialogUser {
 public:
     explicit ParameterDialogUser(std::string device, bool confirm = true)
     {
-        gateway::SetParameterDialogHandler([this, device, confirm](HWND owner, GParameterDialogRecord* record) {
-            ++shown;
-            title = record->pszTitle ? record->pszTitle : "";
-            EXPECT_EQ(owner, kDialogWindow);
-            if (!confirm)
+        gateway::SetParameterDialogHandler(
+            [this, device, confirm](HWND owner, GParameterDialogRecord* record) {
+                ++shown;
+                title = record->pszTitle ? record->pszTitle : "";
+                EXPECT_EQ(owner, kDialogWindow);
+                if (!confirm)
+                    return 0;
+                DeviceTable table;
+                std::string error;
+                if (!gateway::LoadDeviceTable(record->in, table, error)) {
+                    record->out = record->in; // OK pressed without a table to choose from
+                    return 1;
+                }
+                for (int i = 0; i < table.GetCount(); ++i) {
+                    if (device == table.GetDevice(i)->GetName())
+                        return gateway::AcceptParameterDialog(*record, record->in, table, i) ? 1 : 0;
+                }
                 return 0;
-            DeviceTable table;
-            std::string error;
-            if (!gateway::LoadDeviceTable(record->in, table, error)) {
-                record->out = record->in;  // OK pressed without a table to choose from
-                return 1;
-            }
-            for (int i = 0; i < table.GetCount(); ++i) {
-                if (device == table.GetDevice(i)->GetName())
-                    return gateway::AcceptParameterDialog(*record, record->in, table, i) ? 1 : 0;
-            }
-            return 0;
-        });
+            });
     }
     ~ParameterDialogUser() { gateway::SetParameterDialogHandler(nullptr); }
     int shown = 0;
@@ -110,7 +111,8 @@ protected:
         Outcome out;
         out.start = StartHardwareCheck(check, thread, dialog, kDialogWindow, image);
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (thread.Exists() && thread.ExitCode() == STILL_ACTIVE && std::chrono::steady_clock::now() < limit)
+        while (
+            thread.Exists() && thread.ExitCode() == STILL_ACTIVE && std::chrono::steady_clock::now() < limit)
             notifications.Deliver(check, kDialogWindow, 10);
         out.exitCode = thread.Exists() ? thread.ExitCode() : STILL_ACTIVE;
         thread.Collect();
@@ -135,7 +137,7 @@ std::string ReadAll(const std::string& path)
     return s.str();
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(HardwareCheckE2e, VerdictsOfACompleteCheck)
 {
@@ -147,18 +149,20 @@ TEST_F(HardwareCheckE2e, VerdictsOfACompleteCheck)
         std::vector<UINT> logs;
     };
     const Case cases[] = {
-        {"new image fits a new device", {"--hwident-byte20", "1"}, "/img/btsrq702_v10400.nbk", CHECK_IMAGE_FITS, {139, 143}},
-        {"old image on a new device", {"--hwident-byte20", "1"}, "/img/btsrq702_v10300.nbk", CHECK_OLD_IMAGE_NEW_DEVICE,
-         {139, 141}},
-        {"old image on an old device", {"--hwident-byte20", "0"}, "/img/btsrq702_v10300.nbk", CHECK_IMAGE_FITS,
-         {139, 143}},
-        {"wrong device", {"--hwident-byte20", "0x40"}, "/img/btsrq702_v10400.nbk", CHECK_WRONG_DEVICE, {139, 140}},
-        {"no identification file", {"--no-hwident"}, "/img/bts.x1.nbk", CHECK_IMAGE_FITS, {139, 143}},
-        {"failed logout", {"--fail-logout"}, "/img/btsrq702_v10400.nbk", CHECK_LOGOUT_FAILED, {119}},
+        { "new image fits a new device", { "--hwident-byte20", "1" }, "/img/btsrq702_v10400.nbk",
+            CHECK_IMAGE_FITS, { 139, 143 } },
+        { "old image on a new device", { "--hwident-byte20", "1" }, "/img/btsrq702_v10300.nbk",
+            CHECK_OLD_IMAGE_NEW_DEVICE, { 139, 141 } },
+        { "old image on an old device", { "--hwident-byte20", "0" }, "/img/btsrq702_v10300.nbk",
+            CHECK_IMAGE_FITS, { 139, 143 } },
+        { "wrong device", { "--hwident-byte20", "0x40" }, "/img/btsrq702_v10400.nbk", CHECK_WRONG_DEVICE,
+            { 139, 140 } },
+        { "no identification file", { "--no-hwident" }, "/img/bts.x1.nbk", CHECK_IMAGE_FITS, { 139, 143 } },
+        { "failed logout", { "--fail-logout" }, "/img/btsrq702_v10400.nbk", CHECK_LOGOUT_FAILED, { 119 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> options = {"--device", "RQ-CPU702,port=COM1"};
+        std::vector<std::string> options = { "--device", "RQ-CPU702,port=COM1" };
         options.insert(options.end(), c.simOptions.begin(), c.simOptions.end());
         if (!StartSim(options))
             return;
@@ -181,7 +185,7 @@ TEST_F(HardwareCheckE2e, VerdictsOfACompleteCheck)
         EXPECT_EQ(out.start, CheckStart::Running);
         EXPECT_EQ(out.exitCode, c.code);
         EXPECT_EQ(out.logs, c.logs);
-        EXPECT_EQ(out.states, std::vector<DownloadState>{DS_HWCHECK});
+        EXPECT_EQ(out.states, std::vector<DownloadState>{ DS_HWCHECK });
         EXPECT_EQ(out.channelAfter, GATEWAY_NO_CHANNEL) << "the logout closes the channel";
         EXPECT_STREQ(check.Device().GetName(), "RQ-CPU702");
     }
@@ -193,7 +197,7 @@ TEST_F(HardwareCheckE2e, RequestsOnTheWire)
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
-    if (!StartSim({"--device", "RQ-CPU702", "--hwident-byte20", "1", "--record", path}))
+    if (!StartSim({ "--device", "RQ-CPU702", "--hwident-byte20", "1", "--record", path }))
         return;
     ParameterDialogUser user("RQ-CPU702");
     const Outcome out = Run("/img/btsrq702_v10400.nbk");
@@ -216,20 +220,20 @@ TEST_F(HardwareCheckE2e, RequestsOnTheWire)
 
 TEST_F(HardwareCheckE2e, ActiveConnectionStopsBeforeAnyDialog)
 {
-    if (!StartSim({"--device", "RQ-IDLE", "--device", "RQ-CPU702,flags=4"}))
+    if (!StartSim({ "--device", "RQ-IDLE", "--device", "RQ-CPU702,flags=4" }))
         return;
     ParameterDialogUser user("RQ-IDLE");
     const Outcome out = Run("/img/btsrq702_v10400.nbk");
     EXPECT_EQ(out.start, CheckStart::ActiveConnection);
     EXPECT_EQ(user.shown, 0);
-    EXPECT_EQ(out.logs, (std::vector<UINT>{147, 148}));
+    EXPECT_EQ(out.logs, (std::vector<UINT>{ 147, 148 }));
     EXPECT_TRUE(out.states.empty());
     EXPECT_STREQ(check.Device().GetName(), "RQ-CPU702");
 }
 
 TEST_F(HardwareCheckE2e, CancelledSelectionDoesNothing)
 {
-    if (!StartSim({"--device", "RQ-CPU702"}))
+    if (!StartSim({ "--device", "RQ-CPU702" }))
         return;
     ParameterDialogUser user("RQ-CPU702", false);
     const Outcome out = Run("/img/btsrq702_v10400.nbk");
@@ -240,47 +244,98 @@ TEST_F(HardwareCheckE2e, CancelledSelectionDoesNothing)
 
 TEST_F(HardwareCheckE2e, BootLoaderModeGoesOnWithoutCheck)
 {
-    if (!StartSim({"--device", "RQ-CPU702", "--boot-loader"}))
+    if (!StartSim({ "--device", "RQ-CPU702", "--boot-loader" }))
         return;
     ParameterDialogUser user("RQ-CPU702");
     const Outcome out = Run("/img/btsrq702_v10300.nbk");
     EXPECT_EQ(out.start, CheckStart::Running);
     EXPECT_EQ(out.exitCode, CHECK_NOT_REACHABLE);
     EXPECT_TRUE(CheckLetsDownloadProceed(out.exitCode));
-    EXPECT_EQ(out.logs, std::vector<UINT>{138});
-    EXPECT_EQ(out.states, (std::vector<DownloadState>{DS_HWCHECK, DS_IDLE}));
+    EXPECT_EQ(out.logs, std::vector<UINT>{ 138 });
+    EXPECT_EQ(out.states, (std::vector<DownloadState>{ DS_HWCHECK, DS_IDLE }));
     EXPECT_EQ(out.channelAfter, GATEWAY_NO_CHANNEL);
 }
 
 TEST_F(HardwareCheckE2e, ServiceGoneDuringTheReadCountsAsUnreachable)
 {
-    if (!StartSim({"--device", "RQ-CPU702", "--drop-at", "0x31"}))
+    if (!StartSim({ "--device", "RQ-CPU702", "--drop-at", "0x31" }))
         return;
     ParameterDialogUser user("RQ-CPU702");
     const Outcome out = Run("/img/btsrq702_v10400.nbk");
     EXPECT_EQ(out.exitCode, CHECK_NOT_REACHABLE);
-    EXPECT_EQ(out.logs, std::vector<UINT>{138});
+    EXPECT_EQ(out.logs, std::vector<UINT>{ 138 });
+    EXPECT_EQ(out.channelAfter, GATEWAY_NO_CHANNEL);
+}
+
+TEST_F(HardwareCheckE2e, IssuingTheLogoutEndsTheCheck)
+{
+    // Polls slow enough that a loss on loopback is always seen before the next poll, and a
+    // reply time-out of the channel (1500 ms) always comes after it.
+    SetTimeScale(0.5);
+    struct Case {
+        const char* what;
+        std::vector<std::string> simOptions;
+        DWORD code;
+        std::vector<UINT> logs;
+        std::vector<DownloadState> states;
+    };
+    const Case cases[] = {
+        { "connection lost while the logout is outstanding", { "--drop-at", "logout" }, CHECK_NOT_REACHABLE,
+            { 138 }, { DS_HWCHECK, DS_IDLE } },
+        { "logout never answered", { "--mute-at", "logout" }, CHECK_IMAGE_FITS, { 139, 143 },
+            { DS_HWCHECK } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> options = { "--device", "RQ-CPU702", "--hwident-byte20", "1" };
+        options.insert(options.end(), c.simOptions.begin(), c.simOptions.end());
+        if (!StartSim(options))
+            return;
+        RecordingDialog fresh;
+        ParameterDialogUser user("RQ-CPU702");
+        ASSERT_EQ(StartHardwareCheck(check, thread, fresh, kDialogWindow, "/img/btsrq702_v10400.nbk"),
+            CheckStart::Running);
+        while (thread.ExitCode() == STILL_ACTIVE)
+            notifications.Deliver(check, kDialogWindow, 10);
+        const DWORD code = thread.ExitCode();
+        thread.Collect();
+        EXPECT_EQ(code, c.code);
+        EXPECT_TRUE(CheckLetsDownloadProceed(code));
+        EXPECT_EQ(fresh.Logs(), c.logs);
+        EXPECT_EQ(fresh.States(), c.states);
+    }
+    // The unanswered logout left its channel open until the channel's reply time-out gives up on
+    // it; the dialog hears of that loss while it downloads.
+    EXPECT_NE(check.Channel(), GATEWAY_NO_CHANNEL);
+    EXPECT_GE(notifications.Deliver(check, kDialogWindow, 5000), 1);
+    // The next check starts on a channel of its own and does not take that loss for its own.
+    if (!StartSim({ "--device", "RQ-CPU702", "--hwident-byte20", "1" }))
+        return;
+    ParameterDialogUser user("RQ-CPU702");
+    const Outcome out = Run("/img/btsrq702_v10400.nbk");
+    EXPECT_EQ(out.exitCode, CHECK_IMAGE_FITS);
+    EXPECT_EQ(out.logs, (std::vector<UINT>{ 139, 143 }));
     EXPECT_EQ(out.channelAfter, GATEWAY_NO_CHANNEL);
 }
 
 TEST_F(HardwareCheckE2e, AbsentGatewayLogsConnectFailure)
 {
-    if (!StartSim({"--device", "RQ-CPU702"}))
+    if (!StartSim({ "--device", "RQ-CPU702" }))
         return;
-    sim->Kill();  // its port is closed now
+    sim->Kill(); // its port is closed now
     ParameterDialogUser user("RQ-CPU702");
     const Outcome out = Run("/img/btsrq702_v10400.nbk");
     EXPECT_EQ(user.shown, 1);
     EXPECT_EQ(out.start, CheckStart::NoConnection);
     EXPECT_EQ(out.exitCode, CHECK_NOT_STARTED);
     EXPECT_FALSE(CheckLetsDownloadProceed(out.exitCode));
-    EXPECT_EQ(out.logs, std::vector<UINT>{134});
+    EXPECT_EQ(out.logs, std::vector<UINT>{ 134 });
     EXPECT_TRUE(out.states.empty()) << "the dialog never entered the check state";
 }
 
 TEST_F(HardwareCheckE2e, RefusedLoginEndsAtTheTimeLimit)
 {
-    if (!StartSim({"--device", "RQ-CPU702", "--refuse-login"}))
+    if (!StartSim({ "--device", "RQ-CPU702", "--refuse-login" }))
         return;
     check.SetTimeLimit(4000);
     ParameterDialogUser user("RQ-CPU702");
@@ -288,19 +343,19 @@ TEST_F(HardwareCheckE2e, RefusedLoginEndsAtTheTimeLimit)
     EXPECT_EQ(out.exitCode, CHECK_NOT_STARTED);
     EXPECT_FALSE(CheckLetsDownloadProceed(out.exitCode));
     EXPECT_EQ(check.CheckError(), CHECK_ERROR_LOGIN);
-    EXPECT_EQ(out.logs, std::vector<UINT>{138});
+    EXPECT_EQ(out.logs, std::vector<UINT>{ 138 });
     EXPECT_EQ(out.channelAfter, GATEWAY_NO_CHANNEL) << "giving up closes the channel";
 }
 
 TEST_F(HardwareCheckE2e, StopEndsARunningCheckAtOnce)
 {
-    if (!StartSim({"--device", "RQ-CPU702", "--refuse-login"}))
+    if (!StartSim({ "--device", "RQ-CPU702", "--refuse-login" }))
         return;
-    SetTimeScale(1.0);  // without the stop the check would run for its whole time limit
+    SetTimeScale(1.0); // without the stop the check would run for its whole time limit
     ParameterDialogUser user("RQ-CPU702");
     ASSERT_EQ(StartHardwareCheck(check, thread, dialog, kDialogWindow, "/img/btsrq702_v10400.nbk"),
-              CheckStart::Running);
-    notifications.Deliver(check, kDialogWindow, 200);  // the refused login
+        CheckStart::Running);
+    notifications.Deliver(check, kDialogWindow, 200); // the refused login
     const auto before = std::chrono::steady_clock::now();
     thread.Stop([&] { notifications.Deliver(check, kDialogWindow, 5); });
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));

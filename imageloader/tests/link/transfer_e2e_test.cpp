@@ -69,7 +69,8 @@ protected:
     void SetUp() override
     {
         if (!SimProcess::Available())
-            GTEST_SKIP() << "rq700-sim not found at \"" << SimProcess::Binary() << "\"; build the rq700-sim target";
+            GTEST_SKIP() << "rq700-sim not found at \"" << SimProcess::Binary()
+                         << "\"; build the rq700-sim target";
         SetTimeScale(kTimeScale);
         std::string pattern = (fs::temp_directory_path() / "transfer-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -94,14 +95,15 @@ protected:
     std::string Write(const std::string& name, const std::vector<BYTE>& bytes)
     {
         const fs::path path = m_dir / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path.string();
     }
 
     std::vector<BYTE> ReadBack(const std::string& name)
     {
         std::ifstream in(m_dir / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
     }
 
     // A raw image that compresses, loaded and compressed as the dialog does.
@@ -116,7 +118,7 @@ protected:
 
     DWORD Run(const CImageFile& image)
     {
-        TransferJob job{&m_transfer, &m_reporter, &image, m_sim.Port()};
+        TransferJob job{ &m_transfer, &m_reporter, &image, m_sim.Port() };
         m_transfer.PrepareDownload();
         return TransferThreadProc(&job);
     }
@@ -146,11 +148,11 @@ std::vector<BYTE> RawImage(std::size_t size)
     return bytes;
 }
 
-const Events kSuccessEvents{"S12", "L129", "L131", "L115", "S13", "S8"};
+const Events kSuccessEvents{ "S12", "L129", "L131", "L115", "S13", "S8" };
 
 TEST_F(TransferE2E, RawImageArrivesByteForByte)
 {
-    ASSERT_TRUE(StartSim({"--store", (m_dir / "flashed.bin").string(), "--flash-ms", "500"}));
+    ASSERT_TRUE(StartSim({ "--store", (m_dir / "flashed.bin").string(), "--flash-ms", "500" }));
     const auto raw = RawImage(200000);
     const auto image = CompressedImage(raw, 0x80001000);
     ASSERT_GT(BlockCount(image->CompressedSize()), 3u);
@@ -174,7 +176,7 @@ TEST_F(TransferE2E, RawImageArrivesByteForByte)
 
 TEST_F(TransferE2E, CompressedImageIsSentAsItIs)
 {
-    ASSERT_TRUE(StartSim({"--store", (m_dir / "flashed.bin").string(), "--flash-ms", "0"}));
+    ASSERT_TRUE(StartSim({ "--store", (m_dir / "flashed.bin").string(), "--flash-ms", "0" }));
     const auto raw = RawImage(50000);
     const auto original = CompressedImage(raw);
     const std::string nbk = (m_dir / "os.nbk").string();
@@ -197,20 +199,20 @@ TEST_F(TransferE2E, ProgressSteps)
         DWORD streamSize;
         std::vector<int> progress;
     };
-    const Row rows[] = {{4096, {0, 100}}, {4097, {0, 50, 100}}, {3 * 4096, {0, 33, 66, 100}}};
-    ASSERT_TRUE(StartSim({"--flash-ms", "0"}));
+    const Row rows[] = { { 4096, { 0, 100 } }, { 4097, { 0, 50, 100 } }, { 3 * 4096, { 0, 33, 66, 100 } } };
+    ASSERT_TRUE(StartSim({ "--flash-ms", "0" }));
     for (const Row& row : rows) {
         // Not a real stream: the simulator refuses to flash it, which the download does not wait for.
         CImageFile image(0);
         auto file = std::vector<BYTE>(NBK_HEADER_SIZE);
-        EncodeNbkHeader({NBK_MAGIC, row.streamSize, 100000, 0, 0}, file.data());
+        EncodeNbkHeader({ NBK_MAGIC, row.streamSize, 100000, 0, 0 }, file.data());
         const auto stream = RandomBytes(row.streamSize, row.streamSize);
         file.insert(file.end(), stream.begin(), stream.end());
         image.SetPath(Write("steps.nbk", file));
         ASSERT_TRUE(image.Load());
         ASSERT_TRUE(image.ParseNbk());
         RecordingReporter reporter;
-        TransferJob job{&m_transfer, &reporter, &image, m_sim.Port()};
+        TransferJob job{ &m_transfer, &reporter, &image, m_sim.Port() };
         EXPECT_EQ(TransferThreadProc(&job), 0u);
         EXPECT_EQ(reporter.Progress(), row.progress) << "stream of " << row.streamSize;
     }
@@ -219,7 +221,7 @@ TEST_F(TransferE2E, ProgressSteps)
 
 TEST_F(TransferE2E, SilentBootLoaderUntilAbort)
 {
-    ASSERT_TRUE(StartSim({"--fault", "silent"}));
+    ASSERT_TRUE(StartSim({ "--fault", "silent" }));
     const auto image = CompressedImage(RawImage(10000));
     auto done = std::async(std::launch::async, [&] { return Run(*image); });
     // The connect frame goes out again and again while the user reboots the controller.
@@ -227,7 +229,7 @@ TEST_F(TransferE2E, SilentBootLoaderUntilAbort)
     m_transfer.Abort();
     ASSERT_EQ(done.wait_for(5s), std::future_status::ready) << "abort must end the connect loop";
     EXPECT_EQ(done.get(), 1u) << "exit code is the user-abort flag";
-    EXPECT_EQ(m_reporter.Events(), (Events{"L110", "S8"}));
+    EXPECT_EQ(m_reporter.Events(), (Events{ "L110", "S8" }));
     EXPECT_FALSE(m_transfer.IsOpen());
 
     m_sim.Stop();
@@ -238,16 +240,16 @@ TEST_F(TransferE2E, SilentBootLoaderUntilAbort)
 
 TEST_F(TransferE2E, AbortBeforeConnectIsNotLost)
 {
-    ASSERT_TRUE(StartSim({"--fault", "silent"}));
+    ASSERT_TRUE(StartSim({ "--fault", "silent" }));
     const auto image = CompressedImage(RawImage(10000));
-    TransferJob job{&m_transfer, &m_reporter, image.get(), m_sim.Port()};
+    TransferJob job{ &m_transfer, &m_reporter, image.get(), m_sim.Port() };
     // The user presses Abort before the download thread has got to its first step.
     m_transfer.PrepareDownload();
     m_transfer.Abort();
     auto done = std::async(std::launch::async, [&] { return TransferThreadProc(&job); });
     ASSERT_EQ(done.wait_for(5s), std::future_status::ready);
     EXPECT_EQ(done.get(), 1u);
-    EXPECT_EQ(m_reporter.Events(), (Events{"L110", "S8"}));
+    EXPECT_EQ(m_reporter.Events(), (Events{ "L110", "S8" }));
 }
 
 TEST_F(TransferE2E, BadAnswerToABlockStopsTheDownload)
@@ -257,17 +259,17 @@ TEST_F(TransferE2E, BadAnswerToABlockStopsTheDownload)
         unsigned lastBlock;
     };
     // Two bytes at once are discarded by the reader, so that block times out instead.
-    const Row rows[] = {{"wrong-ack:3", 3}, {"double-ack:2", 2}};
+    const Row rows[] = { { "wrong-ack:3", 3 }, { "double-ack:2", 2 } };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.fault);
-        ASSERT_TRUE(StartSim({"--fault", row.fault}));
+        ASSERT_TRUE(StartSim({ "--fault", row.fault }));
         const auto image = CompressedImage(RandomBytes(30000, 9));
         ASSERT_GE(BlockCount(image->CompressedSize()), 5u);
         RecordingReporter reporter;
-        TransferJob job{&m_transfer, &reporter, image.get(), m_sim.Port()};
+        TransferJob job{ &m_transfer, &reporter, image.get(), m_sim.Port() };
         m_transfer.PrepareDownload();
         EXPECT_EQ(TransferThreadProc(&job), 0u) << "no user abort";
-        EXPECT_EQ(reporter.Events(), (Events{"S12", "L129", "L111", "S8"}));
+        EXPECT_EQ(reporter.Events(), (Events{ "S12", "L129", "L111", "S8" }));
         const int perBlock = 100 / static_cast<int>(BlockCount(image->CompressedSize()));
         ASSERT_FALSE(reporter.Progress().empty());
         EXPECT_LE(reporter.Progress().back(), static_cast<int>(row.lastBlock - 1) * (perBlock + 1));
@@ -283,12 +285,13 @@ TEST_F(TransferE2E, BadAnswerToABlockStopsTheDownload)
 TEST_F(TransferE2E, MissingFlashAnswerStillEndsAsDone)
 {
     // A tiny stream keeps the flash time-out short: 2 x (2000 + 10 x size) ms of platform time.
-    ASSERT_TRUE(StartSim({"--fault", "no-flash-ack", "--flash-ms", "0"}));
+    ASSERT_TRUE(StartSim({ "--fault", "no-flash-ack", "--flash-ms", "0" }));
     const auto image = CompressedImage(std::vector<BYTE>(1000, 0));
     ASSERT_LT(image->CompressedSize(), 100u);
-    const auto started = GetTickCount();
+    const auto started = PlatformTickCount();
     EXPECT_EQ(Run(*image), 0u);
-    EXPECT_GE(GetTickCount() - started, FlashTimeout(image->CompressedSize()) - 50) << "waited the whole flash time-out";
+    EXPECT_GE(PlatformTickCount() - started, FlashTimeout(image->CompressedSize()) - 50)
+        << "waited the whole flash time-out";
     EXPECT_EQ(m_reporter.Events(), kSuccessEvents);
     ASSERT_TRUE(m_sim.WaitForReport([](const auto& r) { return ReportNumber(r, "disconnects") == 1; }, 5s))
         << "the disconnect frame is still sent";
@@ -297,7 +300,7 @@ TEST_F(TransferE2E, MissingFlashAnswerStillEndsAsDone)
 TEST_F(TransferE2E, AbortDuringTheFlashWait)
 {
     // The flash would take 200 s of platform time (10 s real); the abort must not wait for it.
-    ASSERT_TRUE(StartSim({"--flash-ms", "200000"}));
+    ASSERT_TRUE(StartSim({ "--flash-ms", "200000" }));
     const auto image = CompressedImage(RawImage(20000));
     auto done = std::async(std::launch::async, [&] { return Run(*image); });
     const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -320,10 +323,10 @@ TEST_F(TransferE2E, AbortDuringTheFlashWait)
 TEST_F(TransferE2E, PortThatDoesNotExist)
 {
     const auto image = CompressedImage(RawImage(1000));
-    TransferJob job{&m_transfer, &m_reporter, image.get(), (m_dir / "no-such-port").string()};
+    TransferJob job{ &m_transfer, &m_reporter, image.get(), (m_dir / "no-such-port").string() };
     m_transfer.PrepareDownload();
     EXPECT_EQ(TransferThreadProc(&job), 0u);
-    EXPECT_EQ(m_reporter.Events(), (Events{"L110", "S8"}));
+    EXPECT_EQ(m_reporter.Events(), (Events{ "L110", "S8" }));
     EXPECT_FALSE(m_transfer.IsOpen());
     EXPECT_NE(m_transfer.LastError(), 0u);
 }
@@ -346,4 +349,4 @@ TEST_F(TransferE2E, OversizedPayloadIsRefusedWithoutWriting)
     EXPECT_EQ(ReportNumber(report, "bad_frames"), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -1,4 +1,5 @@
-// The platform clock: real time stretched by the time scale so tests can shorten every wait.
+// The platform clock: real time stretched by the time scale so tests can shorten every wait,
+// and the system's tick count, which no scale touches.
 #include <platform/base.h>
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <time.h>
 
 namespace {
 
@@ -22,7 +24,7 @@ double InitialScale()
 
 std::atomic<double>& Scale()
 {
-    static std::atomic<double> scale{InitialScale()};
+    static std::atomic<double> scale{ InitialScale() };
     return scale;
 }
 
@@ -47,7 +49,7 @@ Timeline& TheTimeline()
     return timeline;
 }
 
-}  // namespace
+} // namespace
 
 void SetTimeScale(double scale)
 {
@@ -79,6 +81,17 @@ DWORD ScaledMilliseconds(DWORD platformMs)
 }
 
 DWORD GetTickCount()
+{
+    // Time since the system started, sleep included, as the tick count counts it; files and
+    // peers compare these stamps, so a test's time scale must not bend them.
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const std::uint64_t ms
+        = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<DWORD>(ms & 0xFFFFFFFFu);
+}
+
+DWORD PlatformTickCount()
 {
     Timeline& t = TheTimeline();
     std::lock_guard guard(t.lock);

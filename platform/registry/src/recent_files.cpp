@@ -2,11 +2,12 @@
 #include <platform/base.h>
 #include <platform/profile.h>
 
-RecentFileList::RecentFileList(RegistryProfile profile, std::string section, std::string entryPrefix, int size)
-    : m_profile(std::move(profile)),
-      m_section(std::move(section)),
-      m_entryPrefix(std::move(entryPrefix)),
-      m_entries(static_cast<std::size_t>(size > 0 ? size : 0))
+RecentFileList::RecentFileList(
+    RegistryProfile profile, std::string section, std::string entryPrefix, int size)
+    : m_profile(std::move(profile))
+    , m_section(std::move(section))
+    , m_entryPrefix(std::move(entryPrefix))
+    , m_entries(static_cast<std::size_t>(size > 0 ? size : 0))
 {
 }
 
@@ -26,7 +27,9 @@ bool RecentFileList::WriteList()
     bool saved = true;
     for (int i = 0; i < GetSize(); ++i) {
         const std::string& entry = m_entries[static_cast<std::size_t>(i)];
-        saved = m_profile.WriteProfileStringA(m_section, EntryName(i), entry.empty() ? nullptr : entry.c_str()) && saved;
+        saved
+            = m_profile.WriteProfileStringA(m_section, EntryName(i), entry.empty() ? nullptr : entry.c_str())
+            && saved;
     }
     return saved;
 }
@@ -35,9 +38,10 @@ void RecentFileList::Add(std::string_view path)
 {
     if (path.empty() || m_entries.empty())
         return;
-    std::size_t found = m_entries.size() - 1;  // the oldest falls off when the path is new
+    std::size_t found = m_entries.size() - 1; // the oldest falls off when the path is new
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (EqualsNoCase(m_entries[i], path)) {
+        // File names on this platform are case-sensitive: "OS.hex" and "os.hex" are two files.
+        if (m_entries[i] == path) {
             found = i;
             break;
         }

@@ -15,7 +15,7 @@ std::vector<std::string> Entries(const RecentFileList& list)
     return entries;
 }
 
-}  // namespace
+} // namespace
 
 using RecentFiles = RegistryFolder;
 
@@ -24,15 +24,18 @@ TEST_F(RecentFiles, AddKeepsNewestFirstWithoutDuplicates)
     struct Case {
         const char* what;
         std::vector<std::string> adds;
-        std::vector<std::string> expected;  // of a list with room for 3
+        std::vector<std::string> expected; // of a list with room for 3
     };
     const Case cases[] = {
-        {"newest first", {"/a.hex", "/b.hex"}, {"/b.hex", "/a.hex", ""}},
-        {"duplicate moves to front", {"/a.hex", "/b.hex", "/c.hex", "/a.hex"}, {"/a.hex", "/c.hex", "/b.hex"}},
-        {"duplicate ignoring case takes the new spelling", {"/a.hex", "/b.hex", "/A.HEX"}, {"/A.HEX", "/b.hex", ""}},
-        {"oldest falls off", {"/a.hex", "/b.hex", "/c.hex", "/d.hex"}, {"/d.hex", "/c.hex", "/b.hex"}},
-        {"re-adding the first changes nothing", {"/a.hex", "/b.hex", "/b.hex"}, {"/b.hex", "/a.hex", ""}},
-        {"empty path ignored", {"/a.hex", ""}, {"/a.hex", "", ""}},
+        { "newest first", { "/a.hex", "/b.hex" }, { "/b.hex", "/a.hex", "" } },
+        { "duplicate moves to front", { "/a.hex", "/b.hex", "/c.hex", "/a.hex" },
+            { "/a.hex", "/c.hex", "/b.hex" } },
+        { "paths differing in case are two files", { "/x/os.hex", "/b.hex", "/x/OS.hex" },
+            { "/x/OS.hex", "/b.hex", "/x/os.hex" } },
+        { "oldest falls off", { "/a.hex", "/b.hex", "/c.hex", "/d.hex" }, { "/d.hex", "/c.hex", "/b.hex" } },
+        { "re-adding the first changes nothing", { "/a.hex", "/b.hex", "/b.hex" },
+            { "/b.hex", "/a.hex", "" } },
+        { "empty path ignored", { "/a.hex", "" }, { "/a.hex", "", "" } },
     };
     for (const Case& c : cases) {
         RecentFileList list(kDownload, "Recent File List", "File", 3);
@@ -51,7 +54,8 @@ TEST_F(RecentFiles, SavedListIsReadBackAndEmptyEntriesAreNotWritten)
     ASSERT_TRUE(list.WriteList());
 
     const std::string text = ReadFile(UserHivePath());
-    EXPECT_NE(text.find("Software\\\\Corvane Applications ZT-PLC\\\\Download\\\\Recent File List"), std::string::npos)
+    EXPECT_NE(text.find("Software\\\\Corvane Applications ZT-PLC\\\\Download\\\\Recent File List"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("value \"File1\" sz \"/data/os/lm5r.h86\""), std::string::npos) << text;
     EXPECT_NE(text.find("value \"File2\" sz \"/data/os/rq601.hex\""), std::string::npos) << text;

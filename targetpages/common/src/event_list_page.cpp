@@ -57,7 +57,8 @@ bool LoadEventListFileIntoPage(
     addToLists(NoEventText);
     table.Take(reading.events);
     for (std::size_t i = 0; i < reading.events.size() && i < table.Capacity(); ++i)
-        addToLists(reading.events[i].name.c_str());
+        if (reading.events[i].named)
+            addToLists(reading.events[i].name.c_str());
     return true;
 }
 

@@ -63,10 +63,14 @@ std::string TextOf(const xmlNode* node)
     return std::string(Utf8PrefixBytes(text, SystemEventTextBytes));
 }
 
+// The element's name as written in the file: a prefixed "p:id" is not "id".
 bool NameIs(const xmlNode* node, const char* name)
 {
-    return node->type == XML_ELEMENT_NODE
-        && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+    if (node->type != XML_ELEMENT_NODE)
+        return false;
+    if (node->ns != nullptr && node->ns->prefix != nullptr)
+        return false;
+    return std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
 const xmlNode* FirstChildElement(const xmlNode* parent, const char* name)
@@ -110,9 +114,8 @@ EventListReading CollectEvents(const xmlDoc* doc, std::size_t capacity, const st
         event.number = static_cast<WORD>(number);
         const xmlNode* name = FirstChildElement(child, "name");
         event.named = name != nullptr;
-        // An unnamed event still needs its own list entry, or every later list entry would
-        // stand for the wrong event.
-        event.name = event.named ? TextOf(name) : std::to_string(number);
+        if (event.named)
+            event.name = TextOf(name);
         reading.events.push_back(std::move(event));
     }
     return reading;

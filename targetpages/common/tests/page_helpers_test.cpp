@@ -144,14 +144,15 @@ TEST_F(PageHelpers, NumericFieldsReadAsTheDialogReadsThem)
     }
 }
 
-TEST_F(PageHelpers, EventListsGetNoneAndTheEventNamesInFileOrder)
+TEST_F(PageHelpers, EventListsGetNoneAndTheNamesOfTheNamedEventsInFileOrder)
 {
     ScriptedUser user;
     EventTable table(14);
     const EventListSource source{ "unused", EventLists, Rq700EventListMessages };
     ASSERT_TRUE(LoadEventListFileIntoPage(page, Fixture("events-utf8.xml"), source, table));
+    // The event 1003 without a name takes table entry 3 but no list entry.
     const std::vector<std::string> expected
-        = { "none", "Zyklus überschritten", "Name before id", "1003", "Last in range" };
+        = { "none", "Zyklus überschritten", "Name before id", "Last in range" };
     for (int id : EventLists)
         EXPECT_EQ(ListTexts(page, id), expected) << id;
     EXPECT_TRUE(user.messageBoxes.empty());

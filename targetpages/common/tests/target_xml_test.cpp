@@ -39,9 +39,46 @@ TEST(TargetXml, TakesDirectSystemEventsInRangeInDocumentOrder)
     // that would wrap into the range are all left out; the first "id" of an event counts.
     EXPECT_EQ(Numbers(reading), (std::vector<WORD>{ 1000, 1001, 1003, 1249 }));
     EXPECT_EQ(Names(reading),
-        (std::vector<std::string>{ "Zyklus überschritten", "Name before id", "1003", "Last in range" }));
-    EXPECT_FALSE(reading.events[2].named) << "an event without a name keeps its own list entry";
+        (std::vector<std::string>{ "Zyklus überschritten", "Name before id", "", "Last in range" }));
+    EXPECT_FALSE(reading.events[2].named) << "an event without a name takes a table entry only";
     EXPECT_TRUE(reading.events[3].named);
+}
+
+TEST(TargetXml, ElementNamesAreComparedAsWrittenWithTheirPrefix)
+{
+    struct Case {
+        const char* what;
+        const char* xml;
+        std::vector<WORD> numbers;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        { "plain names", "<t><systemevent><id>1000</id><name>A</name></systemevent></t>", { 1000 }, { "A" } },
+        { "a prefixed event is skipped",
+            "<t xmlns:p='urn:p'><p:systemevent><id>1000</id><name>A</name></p:systemevent>"
+            "<systemevent><id>1001</id><name>B</name></systemevent></t>",
+            { 1001 }, { "B" } },
+        { "a prefixed id is no id",
+            "<t xmlns:p='urn:p'><systemevent><p:id>1000</p:id><name>A</name></systemevent></t>", {}, {} },
+        { "a prefixed name is no name",
+            "<t xmlns:p='urn:p'><systemevent><id>1000</id><p:name>A</p:name></systemevent></t>", { 1000 },
+            { "" } },
+        { "the first unprefixed id counts",
+            "<t xmlns:p='urn:p'><systemevent><p:id>999</p:id><id>1002</id><name>C</name></systemevent></t>",
+            { 1002 }, { "C" } },
+        { "a default namespace has no prefix",
+            "<t xmlns='urn:d'><systemevent><id>1003</id><name>D</name></systemevent></t>", { 1003 },
+            { "D" } },
+        { "an undeclared prefix is part of the name",
+            "<t><p:systemevent><id>1000</id><name>A</name></p:systemevent></t>", {}, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EventListReading reading = ReadEventListText(c.xml, 15);
+        ASSERT_EQ(reading.status, EventListStatus::Read) << reading.detail;
+        EXPECT_EQ(Numbers(reading), c.numbers);
+        EXPECT_EQ(Names(reading), c.names);
+    }
 }
 
 TEST(TargetXml, HonoursTheDeclaredEncoding)
@@ -53,7 +90,7 @@ TEST(TargetXml, HonoursTheDeclaredEncoding)
     const Case cases[] = {
         { "events-latin1.xml", { "Spannungsausfall: Gerät prüfen", "Démarrage à chaud" } },
         { "events-cp1252.xml", { "Stop €" } },
-        { "events-utf8.xml", { "Zyklus überschritten", "Name before id", "1003", "Last in range" } },
+        { "events-utf8.xml", { "Zyklus überschritten", "Name before id", "", "Last in range" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -52,20 +52,17 @@ void Initialise(HWND page, const PROPSHEETPAGEA* description)
         EnableWindow(GetDlgItem(page, FieldbusAddressEdit), FALSE);
 }
 
-StationAddressField ReadAddressField(HWND page)
+// A text that is no number (empty, or a stored one the project carried) reads as 0, which is a
+// DeviceNet address.
+LONG ReadAddressField(HWND page)
 {
-    StationAddressField field;
-    BOOL translated = FALSE;
-    field.number = static_cast<LONG>(GetDlgItemInt(page, FieldbusAddressEdit, &translated, TRUE));
-    field.isNumber = translated != FALSE;
-    field.empty = GetWindowTextLengthA(GetDlgItem(page, FieldbusAddressEdit)) == 0;
-    return field;
+    return static_cast<LONG>(GetDlgItemInt(page, FieldbusAddressEdit, nullptr, TRUE));
 }
 
 INT_PTR LeavePage(HWND page)
 {
     if (recognised != nullptr && HasParameter(HostOf(page), StationAddressEntry)
-        && !StationAddressFieldAllowed(*recognised, ReadAddressField(page)))
+        && !StationAddressAllowed(*recognised, ReadAddressField(page)))
         return RefuseLeavingPage(
             page, FieldbusAddressEdit, PageTextNow(recognised->rangeMessage), FieldbusRangeCaption);
     return AllowLeavingPage(page);

@@ -46,10 +46,3 @@ bool StationAddressAllowed(const FieldbusModule& module, LONG address)
 {
     return address >= module.lowestAddress && address <= module.highestAddress;
 }
-
-bool StationAddressFieldAllowed(const FieldbusModule& module, const StationAddressField& field)
-{
-    if (field.empty)
-        return StationAddressAllowed(module, 0);
-    return field.isNumber && StationAddressAllowed(module, field.number);
-}

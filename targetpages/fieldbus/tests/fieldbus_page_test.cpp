@@ -146,7 +146,8 @@ TEST_F(FieldbusPage, LeavingChecksTheAddressAgainstTheModulesRange)
         { "GLIDE47-DN", "63", nullptr },
         { "GLIDE47-DN", "64", "Permissible values for the station address are 0...63!" },
         { "GLIDE47-DN", "", nullptr },
-        { "GLIDE47-DN", "99999999999", "Permissible values for the station address are 0...63!" },
+        { "GLIDE47-DN", "99999999999", nullptr }, // no 32-bit number: reads as 0
+        { "GLIDE46-CO", "99999999999", "Permissible values for the station address are 1...127!" },
         { "GLIDE31-DP", "126", nullptr },
         { "GLIDE31-DP", "127", "Permissible values for the station address are 1...126!" },
         { "GLIDE31-DP", "0", "Permissible values for the station address are 1...126!" },
@@ -185,6 +186,34 @@ TEST_F(FieldbusPage, LeavingChecksTheAddressAgainstTheModulesRange)
             EXPECT_EQ(user.messageBoxes[0].icon, MB_ICONWARNING);
             EXPECT_EQ(host[StationAddressEntry], "5");
         }
+    }
+}
+
+TEST_F(FieldbusPage, AStoredAddressThatIsNoNumberReadsAsZero)
+{
+    struct Case {
+        const char* model;
+        const char* stored;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "GLIDE47-DN", "abc", true },
+        { "GLIDE47-DN", "12x", true },
+        { "GLIDE46-CO", "abc", false },
+        { "GLIDE31-DP", "12x", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " \"" + c.stored + "\"");
+        ScriptedUser user;
+        TestHostTable host({ c.stored }, Description(c.model));
+        const INT_PTR result = RunPageInSheet(user, FieldbusPageDescription(), host, [&](HWND sheet, HWND) {
+            UserClick(GetDlgItem(sheet, IDOK));
+            if (!c.accepted)
+                UserClick(GetDlgItem(sheet, IDCANCEL));
+        });
+        EXPECT_EQ(result, c.accepted ? 1 : 0);
+        EXPECT_EQ(user.messageBoxes.size(), c.accepted ? 0u : 1u);
+        EXPECT_EQ(host[StationAddressEntry], c.stored) << "kept as it stood";
     }
 }
 

@@ -114,28 +114,4 @@ TEST(FieldbusModules, LabelsPicturesAndMessagesBelongToTheirModule)
     }
 }
 
-TEST(FieldbusModules, AnEmptyFieldIsAddressZeroAndOtherTextIsRefused)
-{
-    struct Case {
-        const char* what;
-        const char* model;
-        StationAddressField field;
-        bool allowed;
-    };
-    const Case cases[] = {
-        { "empty, DeviceNet", "GLIDE47-DN", { true, false, 0 }, true },
-        { "empty, PROFIBUS-DP", "GLIDE31-DP", { true, false, 0 }, false },
-        { "empty, CANopen", "GLIDE46-CO", { true, false, 0 }, false },
-        { "digits beyond 32 bits, DeviceNet", "GLIDE47-DN", { false, false, 0 }, false },
-        { "a number in range", "GLIDE46-CO", { false, true, 127 }, true },
-        { "a number out of range", "GLIDE46-CO", { false, true, 128 }, false },
-        { "a number 0 in range", "GLIDE47-DN", { false, true, 0 }, true },
-    };
-    for (const Case& c : cases) {
-        const FieldbusModule* module = FieldbusModuleNamed(c.model);
-        ASSERT_NE(module, nullptr) << c.model;
-        EXPECT_EQ(StationAddressFieldAllowed(*module, c.field), c.allowed) << c.what;
-    }
-}
-
 } // namespace

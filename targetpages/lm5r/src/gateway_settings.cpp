@@ -40,13 +40,14 @@ DWORD ReadGatewayValue(const char* valueName)
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, GatewaySettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return 0;
+    // Whatever the value's type, its bytes land in the 4-byte variable; only a value that does
+    // not fit (or none) reads as 0.
     DWORD value = 0;
-    DWORD type = REG_NONE;
     DWORD bytes = sizeof value;
     const LONG result
-        = RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(&value), &bytes);
+        = RegQueryValueExA(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &bytes);
     RegCloseKey(key);
-    if (result != ERROR_SUCCESS || type != REG_DWORD || bytes != sizeof value)
+    if (result != ERROR_SUCCESS)
         return 0;
     return value;
 }

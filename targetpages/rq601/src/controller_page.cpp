@@ -167,10 +167,8 @@ void ControllerPage::ChooseInterruptSource(HWND page, int input)
 
 INT_PTR ControllerPage::Leave(HWND page)
 {
-    // A page without its event list shows no values and lets the user change none: holding the
-    // user on it would leave Cancel as the only way out of the whole sheet.
-    if (m_events.loadFailed)
-        return AllowLeavingPage(page);
+    // A page without its event list keeps its cycle time empty, which reads as 0: the page
+    // cannot be left or applied, and only cancelling the sheet closes it.
     BOOL translated = FALSE;
     const auto cycleTime = static_cast<LONG>(GetDlgItemInt(page, m_layout.cycleTimeEdit, &translated, TRUE));
     const auto nodeId = static_cast<LONG>(GetDlgItemInt(page, m_layout.nodeIdEdit, &translated, TRUE));
@@ -183,7 +181,8 @@ INT_PTR ControllerPage::Leave(HWND page)
 
 INT_PTR ControllerPage::Apply(HWND page)
 {
-    // Its empty lists and field would overwrite the project's settings with empty texts.
+    // Leaving refuses such a page; should an apply come anyway, its empty lists and field must
+    // not overwrite the project's settings with empty texts.
     if (m_events.loadFailed) {
         SetWindowLongPtrA(page, DWL_MSGRESULT, PSNRET_NOERROR);
         return TRUE;

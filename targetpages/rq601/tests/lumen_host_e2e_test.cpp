@@ -145,16 +145,21 @@ TEST_F(LumenInHost, AnOlderProjectIsLockedAndKeepsItsTable)
     EXPECT_EQ(ReadAll(params), original);
 }
 
-TEST_F(LumenInHost, AMissingEventFileIsReportedOnceAndNothingIsWritten)
+TEST_F(LumenInHost, AMissingEventFileHoldsThePageUntilCancelledAndNothingIsWritten)
 {
     fs::remove(root / Lumen128.eventFile);
-    const HostRun run = Run({ "show 1002", "leave", "ok" });
+    const HostRun run = Run({ "show 1002", "leave", "ok", "cancel" });
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
-    EXPECT_EQ(Occurrences(run.out, "message box: "), 1u) << run.out;
-    EXPECT_TRUE(Contains(run.out, "message box: Corvane | warning | Error: Loading XML -File! | ok"))
+    EXPECT_EQ(Occurrences(run.out, "message box: Corvane | warning | Error: Loading XML -File! | ok"), 1u)
+        << run.out;
+    EXPECT_EQ(Occurrences(run.out,
+                  "message box: CORVANE | warning | Permissible values for the cycle time in milliseconds "
+                  "are 20...1000!"),
+        2u)
         << run.out;
     EXPECT_TRUE(Contains(run.out, "control 1002: \"\" disabled")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "sheet: applied")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "sheet: applied")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "sheet: cancelled")) << run.out;
     EXPECT_EQ(ReadAll(params), original);
 }
 

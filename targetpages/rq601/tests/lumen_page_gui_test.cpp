@@ -288,7 +288,7 @@ TEST_F(LumenPage, AnOlderProjectIsShownLockedAndOnlyItsFirstEntriesAreWritten)
     }
 }
 
-TEST_F(LumenPage, AnUnusableEventFileLocksThePageWithoutHoldingTheUserOrWritingEmptyValues)
+TEST_F(LumenPage, AnUnusableEventFileLocksThePageAndOnlyCancellingLeavesIt)
 {
     struct Row {
         const char* file;
@@ -314,12 +314,18 @@ TEST_F(LumenPage, AnUnusableEventFileLocksThePageWithoutHoldingTheUserOrWritingE
         EXPECT_EQ(Text(page, 1033), "127");
         for (int id : { 1000, 1002, 1022, 1004, 1003, 1007, 1015, 1032, 1033 })
             EXPECT_FALSE(Enabled(page, id)) << id;
-        EXPECT_EQ(Notify(PSN_KILLACTIVE), 0);
-        EXPECT_TRUE(user.messageBoxes.empty());
-        Notify(PSN_APPLY);
+        // The empty cycle time reads as 0: every attempt to leave or apply is refused.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_EQ(Notify(PSN_KILLACTIVE), 2);
+            ASSERT_EQ(user.messageBoxes.size(), 1u);
+            EXPECT_EQ(user.messageBoxes[0].text,
+                "Permissible values for the cycle time in milliseconds are 20...1000!");
+            EXPECT_EQ(user.messageBoxes[0].caption, "CORVANE");
+            user.messageBoxes.clear();
+        }
+        Close();
         for (std::size_t entry = 0; entry < 15; ++entry)
             EXPECT_EQ(table[entry], CurrentProject[entry]) << entry;
-        Close();
     }
 }
 

@@ -35,9 +35,9 @@ TEST_F(PanelLessInHost, EditsAndOkSaveTheSettingsAndTheChosenEvent)
     EXPECT_FALSE(Contains(run.out, "message box")) << run.out;
     EXPECT_TRUE(Contains(run.out, "sheet: applied\nparameters (10 entries):\n")) << run.out;
     const std::string saved = ReadAll(params);
-    for (const char* line : { "0 = HALT\n", "1 = 250\n", "2 = 57600\n", "3 = 66537\n", "4 = 131072\n",
-             "5 = 263146\n", "6 = 524288\n", "7 = 5\n", "8 = 500KBaud\n", "9 = 7\n",
-             "# An RQ-CPU601 128K project\n" })
+    for (const char* line :
+        { "0 = HALT\n", "1 = 250\n", "2 = 57600\n", "3 = 66537\n", "4 = 131072\n", "5 = 263146\n",
+            "6 = 524288\n", "7 = 5\n", "8 = 500KBaud\n", "9 = 7\n", "# An RQ-CPU601 128K project\n" })
         EXPECT_TRUE(Contains(saved, line)) << line << "\n" << saved;
     EXPECT_FALSE(Contains(saved, "10 =")) << saved;
 }
@@ -67,23 +67,25 @@ TEST_F(PanelLessInHost, GermanAndFrenchUsersReadTheirTitlesAndMessages)
 {
     const HostRun german = Run({ "type 1015 0", "ok", "cancel" }, { "--lang", "7" });
     EXPECT_TRUE(Contains(german.out, "page \"Weitere Parameter\"")) << german.out;
-    EXPECT_TRUE(Contains(
-        german.out, "message box: CORVANE | warning | Die Knotennummer muss im Bereich von 1...127 liegen! | ok"))
+    EXPECT_TRUE(Contains(german.out,
+        "message box: CORVANE | warning | Die Knotennummer muss im Bereich von 1...127 liegen! | ok"))
         << german.out;
     const HostRun french = Run({ "type 1002 1001", "ok", "cancel" }, { "--lang", "12" });
     EXPECT_TRUE(Contains(french.out, "page \"Autres paramètres\"")) << french.out;
     EXPECT_TRUE(Contains(french.out,
-        "message box: CORVANE | warning | Valeurs admises pour le temps de cycle en millisecondes: 20 à 1000! | ok"))
+        "message box: CORVANE | warning | Valeurs admises pour le temps de cycle en millisecondes: 20 à "
+        "1000! | ok"))
         << french.out;
     EXPECT_EQ(ReadAll(params), original);
 }
 
 TEST_F(PanelLessInHost, CancelLeavesTheFileAsItWas)
 {
-    const HostRun run = Run({ "type 1002 300", "choose 1006 Timer tick", "choose 1008 Timer tick", "cancel" });
+    const HostRun run
+        = Run({ "type 1002 300", "choose 1006 Timer tick", "choose 1008 Timer tick", "cancel" });
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
-    EXPECT_TRUE(Contains(run.out,
-        "message box: CORVANE | error | Some sources of interrupt are several times occupied! | ok"))
+    EXPECT_TRUE(Contains(
+        run.out, "message box: CORVANE | error | Some sources of interrupt are several times occupied! | ok"))
         << run.out;
     EXPECT_TRUE(Contains(run.out, "sheet: cancelled")) << run.out;
     EXPECT_EQ(ReadAll(params), original);
@@ -152,17 +154,24 @@ TEST_F(PanelLessInHost, AnOlderProjectIsLockedAndKeepsItsTable)
     EXPECT_EQ(ReadAll(params), original);
 }
 
-TEST_F(PanelLessInHost, AnEventFileMissingAboveThePluginIsReportedOnceAndNothingIsWritten)
+TEST_F(PanelLessInHost, AnEventFileMissingAboveThePluginIsReportedAndHoldsThePageUntilCancelled)
 {
     // Beside the plug-in is the wrong place: the file is looked for one folder above it.
     fs::rename(root / PanelLess128.eventFile, root / "plugins" / PanelLess128.eventFile);
-    const HostRun run = Run({ "show 1002", "show 1015", "leave", "ok" });
+    const HostRun run = Run({ "show 1002", "show 1015", "leave", "ok", "cancel" });
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
-    EXPECT_EQ(Occurrences(run.out, "message box: "), 1u) << run.out;
-    EXPECT_TRUE(Contains(run.out, "message box: Corvane | warning | Error: Loading XML -File! | ok")) << run.out;
+    EXPECT_EQ(Occurrences(run.out, "message box: Corvane | warning | Error: Loading XML -File! | ok"), 1u)
+        << run.out;
+    // The empty cycle time holds the page: only cancelling closes the sheet.
+    EXPECT_EQ(Occurrences(run.out,
+                  "message box: CORVANE | warning | Permissible values for the cycle time in milliseconds "
+                  "are 20...1000!"),
+        2u)
+        << run.out;
     EXPECT_TRUE(Contains(run.out, "control 1002: \"\" disabled")) << run.out;
     EXPECT_TRUE(Contains(run.out, "control 1015: \"127\" disabled")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "sheet: applied")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "sheet: applied")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "sheet: cancelled")) << run.out;
     EXPECT_EQ(ReadAll(params), original);
 }
 

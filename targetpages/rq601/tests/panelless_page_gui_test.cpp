@@ -45,9 +45,9 @@ const std::vector<std::string> CurrentProject
 
 const char* const EnglishOldProject = "The project was created with Corvane V.2.2!\n\rPlease select "
                                       "\"Extras->Standardconfiguration\"\r\nto create a new configuration!";
-const char* const GermanOldProject
-    = "Das Projekt wurde mit Corvane V.2.2 erstellt!\n\rBitte erstellen Sie die Steuerungskonfiguration\r\nmit "
-      "\"Extras->Standardkonfiguration\" neu!";
+const char* const GermanOldProject = "Das Projekt wurde mit Corvane V.2.2 erstellt!\n\rBitte erstellen Sie "
+                                     "die Steuerungskonfiguration\r\nmit "
+                                     "\"Extras->Standardkonfiguration\" neu!";
 
 class PanelLessPage : public ::testing::Test {
 protected:
@@ -261,16 +261,14 @@ TEST_F(PanelLessPage, AShorterTableIsAnOlderProjectShownLockedAndWrittenOnlyBelo
         const char* message;
     };
     const Row rows[] = {
-        { 3, 9, EnglishOldProject },
-        { 3, 7, GermanOldProject },
-        { 3, 12, EnglishOldProject },
+        { 3, 9, EnglishOldProject }, { 3, 7, GermanOldProject }, { 3, 12, EnglishOldProject },
         { 4, 9, EnglishOldProject }, // neither old nor current: locked like an old one
-        { 9, 9, EnglishOldProject },
-        { 2, 9, EnglishOldProject }, // not even the baud rate
+        { 9, 9, EnglishOldProject }, { 2, 9, EnglishOldProject }, // not even the baud rate
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.count << " entries, language " << row.language);
-        TestHostTable table({ "COLDSTART", "200", "9600", "66537", "131072", "262144", "524288", "1", "50KBaud", "5" },
+        TestHostTable table(
+            { "COLDSTART", "200", "9600", "66537", "131072", "262144", "524288", "1", "50KBaud", "5" },
             row.count, Buffers);
         Open(table, row.language);
         ASSERT_EQ(Boxes().size(), 1u);
@@ -299,7 +297,7 @@ TEST_F(PanelLessPage, AShorterTableIsAnOlderProjectShownLockedAndWrittenOnlyBelo
     }
 }
 
-TEST_F(PanelLessPage, AnUnusableEventFileLocksThePageWithoutHoldingTheUserOrWritingEmptyValues)
+TEST_F(PanelLessPage, AnUnusableEventFileLocksThePageAndOnlyCancellingLeavesIt)
 {
     struct Row {
         const char* file;
@@ -326,12 +324,18 @@ TEST_F(PanelLessPage, AnUnusableEventFileLocksThePageWithoutHoldingTheUserOrWrit
         EXPECT_EQ(Text(page, 1015), "127");
         for (int id : { 1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1014, 1015 })
             EXPECT_FALSE(Enabled(page, id)) << id;
-        EXPECT_EQ(harness.Notify(PSN_KILLACTIVE), 0);
-        EXPECT_TRUE(Boxes().empty());
-        harness.Notify(PSN_APPLY);
+        // The empty cycle time reads as 0: every attempt to leave or apply is refused.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            EXPECT_EQ(harness.Notify(PSN_KILLACTIVE), 2);
+            ASSERT_EQ(Boxes().size(), 1u);
+            EXPECT_EQ(
+                Boxes()[0].text, "Permissible values for the cycle time in milliseconds are 20...1000!");
+            EXPECT_EQ(Boxes()[0].caption, "CORVANE");
+            Boxes().clear();
+        }
+        harness.Close();
         for (std::size_t entry = 0; entry < CurrentProject.size(); ++entry)
             EXPECT_EQ(table[entry], CurrentProject[entry]) << entry;
-        harness.Close();
     }
 }
 

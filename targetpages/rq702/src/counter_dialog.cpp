@@ -119,7 +119,7 @@ void ChooseEvent(HWND dialog, int list, CounterEventList which)
     const bool conflict
         = ChooseCounterEvent(dialogState.settings, which, Rq702State().events.NumberAt(index));
     if (conflict) {
-        MessageBoxA(dialog, PageTextNow(InterruptConflictMessage), Rq702Caption, MB_ICONHAND);
+        MessageBoxA(dialog, PageTextNow(CounterConflictMessage), Rq702Caption, MB_ICONHAND);
         SetFocus(GetDlgItem(dialog, list));
     }
     InvalidateRect(dialog, nullptr, TRUE);

@@ -442,21 +442,32 @@ TEST_F(Rq702Page, CancelKeepsOnlyTheConstantsWrittenOnOpening)
 
 TEST_F(Rq702Page, TheCounterDialogWarnsWhenBothCountersShareAnEvent)
 {
-    table.Reset({ "HALT", "65536", "131072", "263145", "0", "3", "1", "1", "125KBaud", "5", "1048576",
-        "2097152", "1", "" });
-    Open();
-    ScriptedUser user;
-    user.AnswerNextDialog(DialogAnswer::RunAndAct([&](HWND dialog) {
-        EXPECT_EQ(Selection(dialog, 1009), 2);
-        ASSERT_TRUE(UserChooseComboItem(GetDlgItem(dialog, 1010), 2));
-        ASSERT_EQ(user.messageBoxes.size(), 1u);
-        EXPECT_EQ(user.messageBoxes[0].text, "Some sources of interrupt are several times occupied!");
-        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 1010));
-        ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDOK)));
-    }));
-    ASSERT_TRUE(UserClick(Item(1000)));
-    EXPECT_EQ(table[3], "263145");
-    EXPECT_EQ(table[4], std::to_string(524288 + 1001)) << "the choice stays";
+    struct Case {
+        WORD language;
+        const char* text;
+    };
+    // Unlike the page's own warning, the dialog's is English for a French user.
+    for (const Case c : { Case{ LANG_ENGLISH, "Some sources of interrupt are several times occupied!" },
+             Case{ LANG_GERMAN, "Einige Interrupt-Quellen sind mehrfach belegt!" },
+             Case{ LANG_FRENCH, "Some sources of interrupt are several times occupied!" } }) {
+        SCOPED_TRACE(c.text);
+        Close();
+        table.Reset({ "HALT", "65536", "131072", "263145", "0", "3", "1", "1", "125KBaud", "5", "1048576",
+            "2097152", "1", "" });
+        Open(c.language);
+        ScriptedUser user;
+        user.AnswerNextDialog(DialogAnswer::RunAndAct([&](HWND dialog) {
+            EXPECT_EQ(Selection(dialog, 1009), 2);
+            ASSERT_TRUE(UserChooseComboItem(GetDlgItem(dialog, 1010), 2));
+            ASSERT_EQ(user.messageBoxes.size(), 1u);
+            EXPECT_EQ(user.messageBoxes[0].text, c.text);
+            EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 1010));
+            ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDOK)));
+        }));
+        ASSERT_TRUE(UserClick(Item(1000)));
+        EXPECT_EQ(table[3], "263145");
+        EXPECT_EQ(table[4], std::to_string(524288 + 1001)) << "the choice stays";
+    }
 }
 
 } // namespace

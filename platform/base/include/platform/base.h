@@ -21,11 +21,26 @@ inline constexpr WORD SUBLANG_NEUTRAL = 0x00;
 inline constexpr WORD SUBLANG_DEFAULT = 0x01;
 inline constexpr WORD SORT_DEFAULT = 0x0;
 
-inline constexpr LANGID MAKELANGID(WORD primary, WORD sub) { return static_cast<LANGID>((sub << 10) | primary); }
-inline constexpr WORD PRIMARYLANGID(LANGID lang) { return static_cast<WORD>(lang & 0x3FF); }
-inline constexpr WORD SUBLANGID(LANGID lang) { return static_cast<WORD>(lang >> 10); }
-inline constexpr LCID MAKELCID(LANGID lang, WORD sort) { return (static_cast<DWORD>(sort) << 16) | lang; }
-inline constexpr LANGID LANGIDFROMLCID(LCID lcid) { return static_cast<LANGID>(lcid & 0xFFFF); }
+inline constexpr LANGID MAKELANGID(WORD primary, WORD sub)
+{
+    return static_cast<LANGID>((sub << 10) | primary);
+}
+inline constexpr WORD PRIMARYLANGID(LANGID lang)
+{
+    return static_cast<WORD>(lang & 0x3FF);
+}
+inline constexpr WORD SUBLANGID(LANGID lang)
+{
+    return static_cast<WORD>(lang >> 10);
+}
+inline constexpr LCID MAKELCID(LANGID lang, WORD sort)
+{
+    return (static_cast<DWORD>(sort) << 16) | lang;
+}
+inline constexpr LANGID LANGIDFROMLCID(LCID lcid)
+{
+    return static_cast<LANGID>(lcid & 0xFFFF);
+}
 
 // The locale of the calling thread. A new thread starts with the process default, which is
 // English unless CORVANE_LANGUAGE names a primary language number (for example 7).
@@ -52,8 +67,12 @@ void SetTimeScale(double scale);
 double GetTimeScale();
 // Real milliseconds for a platform duration (at least 1 for any non-zero duration).
 DWORD ScaledMilliseconds(DWORD platformMs);
-// Milliseconds of platform time since some fixed point, wrapping at 2^32 like a tick count.
+// Milliseconds since the system started, wrapping at 2^32. Real time: the scale does not
+// change it (a stamp written into a file is the system's tick count).
 DWORD GetTickCount();
+// Milliseconds of platform time since some fixed point, wrapping at 2^32: what a wait or a
+// time-out measures, so that a shortened time scale shortens it too.
+DWORD PlatformTickCount();
 void Sleep(DWORD platformMs);
 
 // ---- Last error ---------------------------------------------------------------------------
@@ -92,7 +111,8 @@ std::string_view Utf8PrefixBytes(std::string_view text, std::size_t maxBytes);
 // Copies into a buffer of bufferChars characters, terminator included, as a Windows
 // string call does: at most bufferChars-1 characters and never more than bufferBytes-1 bytes.
 // Returns the number of bytes copied (without the terminator). A zero-size buffer gets nothing.
-std::size_t CopyTextBounded(char* buffer, std::size_t bufferBytes, std::size_t bufferChars, std::string_view text);
+std::size_t CopyTextBounded(
+    char* buffer, std::size_t bufferBytes, std::size_t bufferChars, std::string_view text);
 // Case-insensitive comparison of ASCII letters (other bytes compare exactly).
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);

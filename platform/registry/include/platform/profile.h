@@ -19,8 +19,8 @@ public:
     std::string SectionKey(std::string_view section) const;
 
     // A missing entry, or one of another type, gives the default.
-    std::string GetProfileStringA(std::string_view section, std::string_view entry,
-                                  std::string_view defaultValue = {}) const;
+    std::string GetProfileStringA(
+        std::string_view section, std::string_view entry, std::string_view defaultValue = {}) const;
     UINT GetProfileIntA(std::string_view section, std::string_view entry, int defaultValue) const;
     // False when the entry is missing or is not binary; data is then empty.
     bool GetProfileBinary(std::string_view section, std::string_view entry, std::vector<BYTE>& data) const;
@@ -31,8 +31,10 @@ public:
     bool WriteProfileBinary(std::string_view section, std::string_view entry, const BYTE* data, UINT bytes);
 
 private:
-    bool ReadValue(std::string_view section, std::string_view entry, DWORD wantedType, std::vector<BYTE>& data) const;
-    bool WriteValue(std::string_view section, std::string_view entry, DWORD type, const BYTE* data, DWORD bytes);
+    bool ReadValue(
+        std::string_view section, std::string_view entry, DWORD wantedType, std::vector<BYTE>& data) const;
+    bool WriteValue(
+        std::string_view section, std::string_view entry, DWORD type, const BYTE* data, DWORD bytes);
 
     std::string m_company;
     std::string m_application;
@@ -48,13 +50,13 @@ RegistryProfile AppProfile();
 class RecentFileList {
 public:
     explicit RecentFileList(RegistryProfile profile, std::string section = "Recent File List",
-                            std::string entryPrefix = "File", int size = 8);
+        std::string entryPrefix = "File", int size = 8);
 
     void ReadList();
     // Writes every entry; empty entries are removed rather than written. False if not saved.
     bool WriteList();
-    // Puts the path first, removing an entry that names the same file (compared ignoring case)
-    // and dropping the oldest when the list is full. An empty path is ignored.
+    // Puts the path first, removing an entry that names the same file (the same path, letter
+    // case included) and dropping the oldest when the list is full. An empty path is ignored.
     void Add(std::string_view path);
     void Remove(int index);
 

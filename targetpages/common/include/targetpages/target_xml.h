@@ -18,8 +18,8 @@ inline constexpr std::size_t SystemEventTextBytes = 259;
 
 struct SystemEvent {
     WORD number = 0;
-    std::string name; // as shown in the lists; an event without "name" shows its number
-    bool named = true; // false when the file gave no "name"
+    std::string name; // as shown in the lists
+    bool named = true; // false when the file gave no "name": a table entry without a list entry
 };
 
 enum class EventListStatus {

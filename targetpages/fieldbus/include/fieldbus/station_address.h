@@ -37,13 +37,3 @@ const FieldbusModule* FieldbusModuleOfTarget(const TargetPageHostData* host);
 
 // Whether the station address is one the module accepts.
 bool StationAddressAllowed(const FieldbusModule& module, LONG address);
-
-// The address field as the page reads it when it is left (signed, as GetDlgItemInt reads it).
-struct StationAddressField {
-    bool empty = false;
-    bool isNumber = false; // the whole text is one number that fits 32 bits
-    LONG number = 0;
-};
-// Whether the page may be left with this field. An empty field stands for address 0; any other
-// text that is no number (digits beyond 32 bits, say) is refused rather than stored unchecked.
-bool StationAddressFieldAllowed(const FieldbusModule& module, const StationAddressField& field);

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -359,6 +361,61 @@ TEST_F(FontTextDownloadTest, OnlyATextDatabaseIsSentAsTheTextCommand)
     EXPECT_EQ(lines,
         (std::vector<std::string>{ "open Lumen", "symbol login", "request 5b0101000a0008004f6e6c792e78746400",
             "request 5b0002000a00585444311c235854443100000000", "symbol logout" }));
+}
+
+// The sessions a gateway-sim noted in its --sessions file, once each opened one is closed again
+// (the simulator notes a closed connection a moment after the page closed it).
+std::vector<std::string> SettledSessions(const std::string& path)
+{
+    std::vector<std::string> lines;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        lines.clear();
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        if (std::count(lines.begin(), lines.end(), "session opened")
+            == std::count(lines.begin(), lines.end(), "session closed"))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return lines;
+}
+
+TEST_F(FontTextDownloadTest, TheGatewayChosenInTheDialogGetsTheFilesAndEverySessionIsClosed)
+{
+    // The page's parameters name the gateway it shows first; the user picks another one.
+    ASSERT_TRUE(StartGateway({ "--sessions", card.Path() + "/shown-sessions.txt" })) << gateway->Problem();
+    TestFolder chosenCard;
+    GatewaySimProcess chosen({ "--device", Device, "--card-dir", chosenCard.Path(), "--halted", "--sessions",
+        chosenCard.Path() + "/chosen-sessions.txt" });
+    ASSERT_TRUE(chosen.Running()) << chosen.Problem();
+    user.AnswerNamed(gateway::kParameterDialogModalName, [&](const NamedModalRequest& request) -> INT_PTR {
+        ++parameterDialogs;
+        auto* record = static_cast<GParameterDialogRecord*>(request.data);
+        DeviceTable table;
+        std::string error;
+        if (!gateway::LoadDeviceTable(chosen.Parameters(), table, error))
+            return 0;
+        return gateway::AcceptParameterDialog(*record, chosen.Parameters(), table, 0) ? 1 : 0;
+    });
+    const auto text = TextDatabaseBytes(10);
+    HostTable table({ "Default", "Default", "Default", "Default", files.Write("Chosen.xtd", text) });
+    Open(table);
+    ASSERT_TRUE(RunDownload());
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    EXPECT_EQ(ReadAll(chosenCard.Path() + "/" + Device + "/Chosen.xtd"), text)
+        << "the chosen gateway got the file";
+    EXPECT_FALSE(std::filesystem::exists(CardFile("Chosen.xtd"))) << "the gateway shown first got nothing";
+    // The shown gateway served the page's first connection only; every session either saw
+    // (the dialog's look at the chosen one's device table among them) is closed again.
+    for (const std::string& sessions :
+        { card.Path() + "/shown-sessions.txt", chosenCard.Path() + "/chosen-sessions.txt" }) {
+        SCOPED_TRACE(sessions);
+        const std::vector<std::string> lines = SettledSessions(sessions);
+        const auto opened = std::count(lines.begin(), lines.end(), "session opened");
+        EXPECT_GE(opened, 1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "session closed"), opened);
+    }
 }
 
 // Each recorded request as its first six bytes in hex and its length in bytes.

@@ -58,6 +58,9 @@ CounterStart StartCounterSettings(WORD pageConfig, WORD pageWord6, WORD pageWord
 enum class CounterEventList { Counter1, Counter2, Counter32 };
 // The user chose `number` (0 for "none"); true when the two 16-bit counters now share an event.
 bool ChooseCounterEvent(CounterSettings& settings, CounterEventList list, WORD number);
+// The counter dialog's own conflict warning: German only for a German user (unlike the page's).
+inline constexpr PageText CounterConflictMessage{ "Einige Interrupt-Quellen sind mehrfach belegt!", nullptr,
+    "Some sources of interrupt are several times occupied!" };
 
 // The four value edits: 1020, 1021 (16-bit setpoints), 1028 (32-bit setpoint), 1029 (reference).
 enum class CounterValueField { Setpoint1, Setpoint2, Setpoint32, ReferenceValue };
