@@ -1,7 +1,7 @@
 // The real FlashNotice program in a real X server: the notice is a window of its own program's
 // class, and a key pressed while it has the focus ends it, as the dialog defaults say.
 #include <testsupport/ChildProcess.h>
-#include <testsupport/RealX.h>
+#include <testsupport/RealProgram.h>
 
 #include <gtest/gtest.h>
 
@@ -9,15 +9,14 @@ using std::chrono::seconds;
 
 TEST(NoticeRealWindow, EscapeOrEnterOnTheNoticeEndsIt)
 {
-    const std::string missing = testsupport::XSession::MissingTools();
-    if (!missing.empty())
-        GTEST_SKIP() << "real-window tests need " << missing;
     const std::string program = testsupport::ProgramInBinDir("FlashNotice");
     if (!testsupport::IsExecutable(program))
         GTEST_SKIP() << program << " not built; build the FlashNotice target";
     testsupport::XSession x;
+    testsupport::StartRealX(x);
+    if (IsSkipped() || HasFatalFailure())
+        return;
     std::string error;
-    ASSERT_TRUE(x.Start(error)) << error;
 
     for (const char* key : { "Escape", "Return" }) {
         SCOPED_TRACE(key);

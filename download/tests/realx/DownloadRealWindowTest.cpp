@@ -8,9 +8,8 @@
 
 #include <platform/base.h>
 #include <platform/ui.h>
-#include <testsupport/ChildProcess.h>
 #include <testsupport/DialogGeometry.h>
-#include <testsupport/RealX.h>
+#include <testsupport/RealProgram.h>
 
 #include <QImage>
 
@@ -49,64 +48,44 @@ class DownloadRealWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string missing = testsupport::XSession::MissingTools();
-        if (!missing.empty())
-            GTEST_SKIP() << "real-window tests need " << missing;
-        m_program = testsupport::ProgramInBinDir("Download");
-        if (!testsupport::IsExecutable(m_program))
-            GTEST_SKIP() << m_program << " not built; build the Download target";
-        std::string error;
-        ASSERT_TRUE(m_x.Start(error)) << error;
-        // Positions are measured with this display's fonts, as the program measures them.
-        m_x.UseInThisProcess();
-        EnsureUiThread();
+        m_programPath = testsupport::ProgramInBinDir("Download");
+        if (!testsupport::IsExecutable(m_programPath))
+            GTEST_SKIP() << m_programPath << " not built; build the Download target";
+        testsupport::StartRealX(m_x);
     }
 
     void StartProgram(const std::vector<std::string>& environment = {})
     {
-        std::vector<std::string> env = m_x.Environment();
-        env.push_back("CORVANE_REGISTRY_DIR=" + m_registry.Path().string());
-        env.push_back("CORVANE_TIME_SCALE=" + std::to_string(kTimeScale));
+        std::vector<std::string> env{ "CORVANE_REGISTRY_DIR=" + m_registry.Path().string(),
+            "CORVANE_TIME_SCALE=" + std::to_string(kTimeScale) };
         env.insert(env.end(), environment.begin(), environment.end());
-        std::string error;
-        ASSERT_TRUE(m_process.Start(m_program, {}, env, error)) << error;
-        m_window = m_x.WaitForWindow("Download", seconds(30));
-        ASSERT_FALSE(m_window.empty()) << "the Download window did not appear";
+        m_program.Start(m_programPath, {}, env, "Download");
     }
 
     void ClickControl(int id)
     {
-        const QRect rect = ControlRect(id);
-        ASSERT_TRUE(rect.isValid()) << "no control " << id;
-        ASSERT_TRUE(m_x.Click(m_window, rect.center().x(), rect.center().y()));
+        m_program.ClickItem(
+            *DownloadDialogTemplate(IDD_OSDOWNLOAD_DIALOG, MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT)), id);
     }
 
     // Chooses the file in the program's own file dialog, typed as a user types a path.
     void ChooseFile(const std::string& path)
     {
         ClickControl(IDC_OS_FILE);
-        const std::string dialog = m_x.WaitForWindow("Select file for transfer", seconds(20));
-        ASSERT_FALSE(dialog.empty()) << "the file dialog did not appear";
-        ASSERT_TRUE(m_x.Focus(dialog));
-        ASSERT_TRUE(m_x.Type(path));
-        ASSERT_TRUE(m_x.Key("Return"));
-        ASSERT_TRUE(m_x.WaitUntilGone("Select file for transfer", seconds(20)));
+        m_program.AnswerFileDialog("Select file for transfer", path);
     }
 
     void ExitProgram()
     {
         ClickControl(IDC_EXIT);
-        int exitCode = -1;
-        ASSERT_TRUE(m_process.WaitForExit(exitCode, seconds(30))) << "Exit did not end the program";
-        EXPECT_EQ(exitCode, 0);
+        EXPECT_EQ(m_program.WaitForExit(), 0);
     }
 
     testsupport::XSession m_x;
-    testsupport::ChildProcess m_process;
+    testsupport::RealProgram m_program{ m_x };
     TempFolder m_dir;
     TempFolder m_registry;
-    std::string m_program;
-    std::string m_window;
+    std::string m_programPath;
 };
 
 } // namespace
@@ -114,7 +93,7 @@ protected:
 TEST_F(DownloadRealWindow, TheWindowHasTheProgramsOwnClass)
 {
     StartProgram();
-    EXPECT_EQ(m_x.WindowClass(m_window), "\"Download\", \"Download\"");
+    EXPECT_EQ(m_x.WindowClass(m_program.Window()), "\"Download\", \"Download\"");
     ExitProgram();
 }
 
@@ -139,13 +118,13 @@ TEST_F(DownloadRealWindow, TheAboutBoxOpensFromTheSystemMenuEntries)
     const Way ways[] = {
         { "Alt+Space",
             [&] {
-                ASSERT_TRUE(m_x.Focus(m_window));
+                ASSERT_TRUE(m_x.Focus(m_program.Window()));
                 ASSERT_TRUE(m_x.Key("alt+space"));
             } },
         { "a right click on the dialog's free area",
             [&] {
                 const QRect group = ControlRect(IDC_STATUS_TEXT);
-                ASSERT_TRUE(m_x.Click(m_window, group.right() - 2, group.bottom() + 2, 3));
+                ASSERT_TRUE(m_x.Click(m_program.Window(), group.right() - 2, group.bottom() + 2, 3));
             } },
     };
     for (const Way& way : ways) {
@@ -153,11 +132,7 @@ TEST_F(DownloadRealWindow, TheAboutBoxOpensFromTheSystemMenuEntries)
         way.open();
         // The menu holds the program's one entry; its mnemonic chooses it.
         ASSERT_TRUE(m_x.Key("a"));
-        const std::string about = m_x.WaitForWindow("About Download", seconds(20));
-        ASSERT_FALSE(about.empty()) << "the about box did not open";
-        ASSERT_TRUE(m_x.Focus(about));
-        ASSERT_TRUE(m_x.Key("Return"));
-        ASSERT_TRUE(m_x.WaitUntilGone("About Download", seconds(20)));
+        m_program.AnswerWindow("About Download", "Return");
     }
     ExitProgram();
 }
@@ -178,7 +153,7 @@ protected:
     }
     void TearDown() override
     {
-        m_process.Stop();
+        m_program.Stop();
         m_sim.reset();
         ::unsetenv("CORVANE_TIME_SCALE");
     }
@@ -214,11 +189,7 @@ TEST_F(DownloadRealWindowWithController, APortThatCannotBeOpenedIsReportedInABox
     StartProgram(GatewayEnvironment());
     ChooseFile(os);
     ClickControl(IDC_TO_DEVICE);
-    const std::string box = m_x.WaitForWindow("Download-Error", seconds(60));
-    ASSERT_FALSE(box.empty()) << "no \"Download-Error\" box";
-    ASSERT_TRUE(m_x.Focus(box));
-    ASSERT_TRUE(m_x.Key("Return"));
-    ASSERT_TRUE(m_x.WaitUntilGone("Download-Error", seconds(20)));
+    m_program.AnswerWindow("Download-Error", "Return");
     // The dialog takes the mouse again once the box is gone.
     ExitProgram();
 }
@@ -238,7 +209,7 @@ TEST_F(DownloadRealWindowWithController, TheScreenShowsTheFlashPhaseWhileTheCont
     };
     auto photograph = [&](const char* name) {
         const fs::path png = m_dir.Path() / name;
-        EXPECT_TRUE(m_x.Screenshot(m_window, png.string()));
+        EXPECT_TRUE(m_x.Screenshot(m_program.Window(), png.string()));
         return png;
     };
 

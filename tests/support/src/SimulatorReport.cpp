@@ -40,4 +40,4 @@ bool WaitUntil(const std::function<bool()>& ready, std::chrono::milliseconds tim
     return false;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

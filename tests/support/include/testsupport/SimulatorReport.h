@@ -17,4 +17,4 @@ ReportFields ReadReportFields(const std::string& path, const std::string& tailKe
 // Polls every 10 ms until ready() holds or the real time-out passes; ready is tried at least once.
 bool WaitUntil(const std::function<bool()>& ready, std::chrono::milliseconds timeout);
 
-}  // namespace testsupport
+} // namespace testsupport
