@@ -81,9 +81,47 @@ protected:
         EXPECT_EQ(m_program.WaitForExit(), 0);
     }
 
+    fs::path Photograph(const char* name)
+    {
+        const fs::path png = m_dir.Path() / name;
+        EXPECT_TRUE(m_x.Screenshot(m_program.Window(), png.string()));
+        return png;
+    }
+
+    static QImage Region(const fs::path& png, const QRect& rect)
+    {
+        return QImage(QString::fromStdString(png.string())).copy(rect);
+    }
+
+    // After "Transfer OS to Device": waits until the records go out (the bar moves on the
+    // screen; the dialog's thread is held from here) and returns a picture taken then.
+    fs::path WaitUntilTheBarMoves()
+    {
+        const QRect bar = ControlRect(IDC_PROGRESS);
+        const QImage idle = Region(Photograph("idle.png"), bar);
+        for (int i = 0; i < 300; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const fs::path transfer = Photograph("transfer.png");
+            if (Region(transfer, bar) != idle)
+                return transfer;
+        }
+        ADD_FAILURE() << "the progress bar never moved on the screen";
+        return fs::path();
+    }
+
+    // Exit is refused while the transfer runs; it is pressed once the controller has flashed.
+    void ExitProgramAfterTheTransfer()
+    {
+        m_x.WaitForWindowOfClass("FlashNotice", seconds(60));
+        ASSERT_TRUE(m_x.WaitUntilClassGone("FlashNotice", seconds(60)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ExitProgram();
+    }
+
     testsupport::XSession m_x;
     testsupport::RealProgram m_program{ m_x };
     TempFolder m_dir;
+
     TempFolder m_registry;
     std::string m_programPath;
 };
@@ -203,41 +241,57 @@ TEST_F(DownloadRealWindowWithController, TheScreenShowsTheFlashPhaseWhileTheCont
     ChooseFile(os);
     const QRect status = ControlRect(IDC_STATUS_TEXT);
     const QRect flashIcon = ControlRect(IDC_FLASH_ICON);
-    const QRect bar = ControlRect(IDC_PROGRESS);
-    auto region = [](const fs::path& png, const QRect& rect) {
-        return QImage(QString::fromStdString(png.string())).copy(rect);
-    };
-    auto photograph = [&](const char* name) {
-        const fs::path png = m_dir.Path() / name;
-        EXPECT_TRUE(m_x.Screenshot(m_program.Window(), png.string()));
-        return png;
-    };
 
-    const fs::path before = photograph("before.png");
     ClickControl(IDC_TO_DEVICE);
-    // The record transfer is under way once the bar has moved (the thread is held from here).
-    fs::path transfer;
-    bool moving = false;
-    for (int i = 0; i < 300 && !moving; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        transfer = photograph("transfer.png");
-        moving = region(transfer, bar) != region(before, bar);
-    }
-    ASSERT_TRUE(moving) << "the progress bar never moved on the screen";
+    const fs::path transfer = WaitUntilTheBarMoves();
     // The flash phase begins when FlashNotice appears; the dialog's thread waits on the line.
     ASSERT_FALSE(m_x.WaitForWindowOfClass("FlashNotice", seconds(60)).empty())
         << "FlashNotice did not appear";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const fs::path flashing = photograph("flashing.png");
+    const fs::path flashing = Photograph("flashing.png");
     ASSERT_TRUE(m_x.WaitUntilClassGone("FlashNotice", seconds(60)));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const fs::path done = photograph("done.png");
+    const fs::path done = Photograph("done.png");
 
     // The flash phase's status text is on the screen: neither the transfer's text nor the end's.
-    EXPECT_NE(region(flashing, status), region(transfer, status))
+    EXPECT_NE(Region(flashing, status), Region(transfer, status))
         << "the transfer's status text is still shown";
-    EXPECT_NE(region(flashing, status), region(done, status)) << "the status text of the end was shown early";
+    EXPECT_NE(Region(flashing, status), Region(done, status)) << "the status text of the end was shown early";
     // And its flash icon.
-    EXPECT_NE(region(flashing, flashIcon), region(transfer, flashIcon)) << "the flash icon did not change";
+    EXPECT_NE(Region(flashing, flashIcon), Region(transfer, flashIcon)) << "the flash icon did not change";
     ExitProgram();
+}
+
+TEST_F(DownloadRealWindowWithController, WhatAnotherWindowUncoversDuringTheTransferIsRepainted)
+{
+    StartController((m_dir.Path() / "ttyBoot").string(), "--delay 40");
+    const std::string os = m_dir.Write("rq601.hex", HexFile(InfoLines("RQ-CPU601", "V4.02", 1, 1), 600));
+    StartProgram(GatewayEnvironment());
+    ChooseFile(os);
+    const QRect fileInfo = ControlRect(IDC_FILE_INFO);
+    testsupport::WindowGeometry at;
+    ASSERT_TRUE(m_x.GeometryOf(m_program.Window(), at));
+
+    ClickControl(IDC_TO_DEVICE);
+    const fs::path transfer = WaitUntilTheBarMoves();
+    // Another program's window over the file information, then gone again, while the dialog's
+    // thread is held by the transfer.
+    testsupport::ChildProcess cover;
+    std::string error;
+    const std::string geometry = std::to_string(fileInfo.width()) + "x" + std::to_string(fileInfo.height())
+        + "+" + std::to_string(at.x + fileInfo.x()) + "+" + std::to_string(at.y + fileInfo.y());
+    ASSERT_TRUE(
+        cover.Start("/usr/bin/xmessage", { "-geometry", geometry, "covering" }, m_x.Environment(), error))
+        << error;
+    ASSERT_FALSE(m_x.WaitForWindow("xmessage", seconds(20)).empty()) << "the covering window did not appear";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cover.Stop();
+    ASSERT_TRUE(m_x.WaitUntilGone("xmessage", seconds(20)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(m_x.WaitForWindowOfClass("FlashNotice", std::chrono::milliseconds(1)).empty())
+        << "the transfer ended before the picture; the test proves nothing";
+    const fs::path uncovered = Photograph("uncovered.png");
+    EXPECT_EQ(Region(uncovered, fileInfo), Region(transfer, fileInfo))
+        << "the uncovered part was not repainted";
+    ExitProgramAfterTheTransfer();
 }
