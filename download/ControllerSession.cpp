@@ -137,7 +137,7 @@ SessionOutcome CControllerSession::RunSession(const SessionRequest& request, Ses
     SessionOutcome early;
     observer.OnPhase(SessionPhase::LookingUp);
     const bool tcpAllowed = request.mode == SessionMode::MemoryCard
-        && FamilyOfTargetText(request.targetTypeText) == ControllerFamily::Lm5r342;
+        && TargetTypeFromText(request.targetTypeText) == OsTargetType::Lm5r342;
     const LookupResult lookup = LookupDevice(m_selection, tcpAllowed, observer);
     early.portName = m_selection.portName;
     {

@@ -18,20 +18,6 @@ std::string FlashNoticeCommandLine(std::string_view commandLine)
     return commandLine == "GERMAN" ? "FlashNotice.exe GERMAN" : "FlashNotice.exe";
 }
 
-OsTargetType TargetTypeFromText(std::string_view text)
-{
-    static constexpr std::array<std::pair<std::string_view, OsTargetType>, 4> kNames{ {
-        { "ZT-PLC", OsTargetType::ZtPlc },
-        { "CPU383", OsTargetType::Cpu383 },
-        { "LM5R-341", OsTargetType::Lm5r341 },
-        { "LM5R-342", OsTargetType::Lm5r342 },
-    } };
-    for (const auto& [name, type] : kNames)
-        if (text.find(name) != std::string_view::npos)
-            return type;
-    return OsTargetType::None;
-}
-
 FileInfoDisplay DescribeFileInfo(const FileInfo& info, const DownloadTextLookup& text)
 {
     FileInfoDisplay display;
@@ -56,23 +42,8 @@ CommandStates EnabledCommands(const CommandInputs& in)
     states.osFile = !in.transferRunning;
     states.toDevice = !in.transferRunning && in.fileLoaded && !in.busy;
     states.toCard = !in.busy && !in.transferRunning && in.fileLoaded && in.singlePart
-        && in.targetType != OsTargetType::ZtPlc;
+        && FactsOf(in.targetType).cardTransferOffered;
     return states;
-}
-
-std::string CardFilePathFor(const std::string& osFilePath, OsTargetType type)
-{
-    const std::size_t separator = osFilePath.find_last_of("/\\");
-    const std::string folder
-        = separator == std::string::npos ? std::string() : osFilePath.substr(0, separator + 1);
-    switch (type) {
-    case OsTargetType::Lm5r341:
-        return folder + "lm5r_341.osx";
-    case OsTargetType::Lm5r342:
-        return folder + "lm5r_342.osx";
-    default:
-        return folder + "rqcpu601.osx";
-    }
 }
 
 std::vector<RecentMenuEntry> RecentMenuEntries(const std::vector<std::string>& displayNames)

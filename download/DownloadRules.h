@@ -20,10 +20,6 @@ LCID DownloadThreadLocale(std::string_view commandLine);
 // the notice has no French texts).
 std::string FlashNoticeCommandLine(std::string_view commandLine);
 
-// The first of "ZT-PLC", "CPU383", "LM5R-341", "LM5R-342" found anywhere in the text, in
-// that order; None when none is.
-OsTargetType TargetTypeFromText(std::string_view text);
-
 // A string-table text of the thread's language.
 using DownloadTextLookup = std::function<std::string(UINT id)>;
 
@@ -50,11 +46,6 @@ struct CommandStates {
     bool toCard = false;
 };
 CommandStates EnabledCommands(const CommandInputs& in);
-
-// The memory-card file beside the OS file: "lm5r_341.osx", "lm5r_342.osx" or "rqcpu601.osx"
-// in the OS file's folder (split at the last "/" or "\"). The folder keeps its letter case:
-// on this platform file names are case-sensitive, so a lower-cased folder would be another one.
-std::string CardFilePathFor(const std::string& osFilePath, OsTargetType type);
 
 // One entry of the arrow button's menu.
 struct RecentMenuEntry {

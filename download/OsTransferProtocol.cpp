@@ -2,43 +2,6 @@
 
 #include <array>
 
-namespace {
-
-struct TargetEntry {
-    OsTargetType type;
-    const char* name;
-    BYTE identification;
-};
-
-constexpr std::array<TargetEntry, 4> kTypedTargets{ {
-    { OsTargetType::ZtPlc, "ZT-PLC", 0x88 },
-    { OsTargetType::Cpu383, "CPU383", 0x77 },
-    { OsTargetType::Lm5r341, "LM5R-341", 0x55 },
-    { OsTargetType::Lm5r342, "LM5R-342", 0x55 },
-} };
-
-constexpr BYTE kUntypedIdentification = 0x99;
-
-} // namespace
-
-const char* OsTargetTypeName(OsTargetType type)
-{
-    for (const TargetEntry& entry : kTypedTargets) {
-        if (entry.type == type)
-            return entry.name;
-    }
-    return "None";
-}
-
-BYTE LoaderIdentification(OsTargetType type)
-{
-    for (const TargetEntry& entry : kTypedTargets) {
-        if (entry.type == type)
-            return entry.identification;
-    }
-    return kUntypedIdentification;
-}
-
 DWORD FlashReadTimeoutMs(OsTargetType type)
 {
     return IsTypedTarget(type) ? OS_TRANSFER_FLASH_TYPED_MS : OS_TRANSFER_FLASH_UNTYPED_MS;

@@ -13,8 +13,7 @@
 #include <span>
 
 // The dialog derives the target type from the file's information; the transfer takes it as
-// given. Its name for details in logs ("ZT-PLC", ..., "None").
-const char* OsTargetTypeName(OsTargetType type);
+// given (its name and identification byte: DownloadTargetType.h).
 // Typed files get a boot loader that may report a running flash with the busy byte.
 inline bool IsTypedTarget(OsTargetType type)
 {
@@ -37,9 +36,6 @@ inline constexpr BYTE OS_TRANSFER_START = 0x66;
 inline constexpr BYTE OS_FLASH_DONE = 0xAA;
 inline constexpr BYTE OS_FLASH_BUSY = 0x55;
 
-// What the waiting boot loader of a target type announces: 0x99 (no information), 0x88 (ZT-PLC),
-// 0x77 (CPU383), 0x55 (LM5R-341 and LM5R-342).
-BYTE LoaderIdentification(OsTargetType type);
 // How long the flash result may take: 25 s for files without information, 5 s per reply for
 // typed files (their loader reports progress with busy bytes).
 DWORD FlashReadTimeoutMs(OsTargetType type);

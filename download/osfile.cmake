@@ -7,6 +7,7 @@ corvane_library(download_osfile
     ${CMAKE_CURRENT_LIST_DIR}/FileInfoBlock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OsxFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OsImage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DownloadTargetType.cpp
   DEPS platform_base)
 target_include_directories(download_osfile PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 

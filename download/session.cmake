@@ -6,7 +6,7 @@ corvane_library(download_session
   SOURCES ${_session}/SessionProtocol.cpp ${_session}/ControllerMatch.cpp ${_session}/SessionTexts.cpp
           ${_session}/SessionLookup.cpp ${_session}/SessionCardTransfer.cpp ${_session}/SessionMachine.cpp
           ${_session}/ControllerSession.cpp ${_session}/SessionNotifySink.cpp
-  DEPS gateway platform_base)
+  DEPS download_osfile gateway platform_base)
 target_include_directories(download_session PUBLIC ${_session})
 
 corvane_test(download_session_unit_tests

@@ -7,16 +7,16 @@ TEST(ControllerMatch, FamilyIsTheFirstNameFoundInOrder)
 {
     const struct {
         const char* text;
-        ControllerFamily family;
+        OsTargetType family;
     } rows[] = {
-        { "", ControllerFamily::None }, { "RQ-CPU601", ControllerFamily::None },
-        { "ZT-PLC", ControllerFamily::ZtPlc }, { "CPU383", ControllerFamily::Cpu383 },
-        { "LM5R-341", ControllerFamily::Lm5r341 }, { "xLM5R-342y", ControllerFamily::Lm5r342 },
-        { "LM5R-342 ZT-PLC", ControllerFamily::ZtPlc }, // ZT-PLC is looked for first
-        { "lm5r-341", ControllerFamily::None }, // the search is case-sensitive
+        { "", OsTargetType::None }, { "RQ-CPU601", OsTargetType::None }, { "ZT-PLC", OsTargetType::ZtPlc },
+        { "CPU383", OsTargetType::Cpu383 }, { "LM5R-341", OsTargetType::Lm5r341 },
+        { "xLM5R-342y", OsTargetType::Lm5r342 },
+        { "LM5R-342 ZT-PLC", OsTargetType::ZtPlc }, // ZT-PLC is looked for first
+        { "lm5r-341", OsTargetType::None }, // the search is case-sensitive
     };
     for (const auto& row : rows)
-        EXPECT_EQ(FamilyOfTargetText(row.text), row.family) << row.text;
+        EXPECT_EQ(TargetTypeFromText(row.text), row.family) << row.text;
 }
 
 TEST(ControllerMatch, DeviceNameAgainstFileText)
