@@ -52,5 +52,4 @@ private:
 };
 
 // The profile of the running user under "Quadrel"\<application>, on the platform's registry.
-// Null when this build has no registry layer.
 std::unique_ptr<ProfileStore> MakeUserProfileStore(const char* application = kSettingsApplication);

@@ -7,12 +7,8 @@ corvane_library(imageloader_card
           ${_card}/CardDirectory.cpp ${_card}/CardFtpClient.cpp ${_card}/CardFtpCurl.cpp ${_card}/CardUpload.cpp
           ${_card}/CardUploadLog.cpp
   DEPS platform_base
-  PRIVATE_DEPS CURL::libcurl)
+  PRIVATE_DEPS platform_registry CURL::libcurl)
 target_include_directories(imageloader_card PUBLIC ${_card})
-if(TARGET platform_registry)
-  target_link_libraries(imageloader_card PRIVATE platform_registry)
-  target_compile_definitions(imageloader_card PRIVATE CORVANE_HAVE_REGISTRY=1)
-endif()
 
 include(${_card}/../tests/ftp/FtpTestServer.cmake)
 

@@ -38,17 +38,19 @@ std::string ProgramBaseName()
     return dot == std::string::npos || dot == 0 ? path : path.substr(0, dot);
 }
 
-}  // namespace
+} // namespace
 
 RegistryProfile::RegistryProfile(std::string company, std::string application)
-    : m_company(std::move(company)), m_application(std::move(application))
+    : m_company(std::move(company))
+    , m_application(std::move(application))
 {
 }
 
 std::string RegistryProfile::SectionKey(std::string_view section) const
 {
     std::string key = "Software";
-    for (const std::string_view part : {std::string_view(m_company), std::string_view(m_application), section}) {
+    for (const std::string_view part :
+        { std::string_view(m_company), std::string_view(m_application), section }) {
         if (!part.empty()) {
             key += '\\';
             key += part;
@@ -57,12 +59,13 @@ std::string RegistryProfile::SectionKey(std::string_view section) const
     return key;
 }
 
-bool RegistryProfile::ReadValue(std::string_view section, std::string_view entry, DWORD wantedType,
-                                std::vector<BYTE>& data) const
+bool RegistryProfile::ReadValue(
+    std::string_view section, std::string_view entry, DWORD wantedType, std::vector<BYTE>& data) const
 {
     data.clear();
     KeyHolder key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SectionKey(section).c_str(), 0, KEY_READ, key.Out()) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SectionKey(section).c_str(), 0, KEY_READ, key.Out())
+        != ERROR_SUCCESS)
         return false;
     const std::string name(entry);
     DWORD type = 0;
@@ -85,12 +88,12 @@ bool RegistryProfile::ReadValue(std::string_view section, std::string_view entry
     return false;
 }
 
-bool RegistryProfile::WriteValue(std::string_view section, std::string_view entry, DWORD type, const BYTE* data,
-                                 DWORD bytes)
+bool RegistryProfile::WriteValue(
+    std::string_view section, std::string_view entry, DWORD type, const BYTE* data, DWORD bytes)
 {
     KeyHolder key;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, SectionKey(section).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_READ | KEY_WRITE, nullptr, key.Out(), nullptr)
+            KEY_READ | KEY_WRITE, nullptr, key.Out(), nullptr)
         != ERROR_SUCCESS)
         return false;
     const std::string name(entry);
@@ -101,13 +104,16 @@ bool RegistryProfile::WriteValue(std::string_view section, std::string_view entr
     return RegSetValueExA(key.Get(), name.c_str(), 0, type, data, bytes) == ERROR_SUCCESS;
 }
 
-std::string RegistryProfile::GetProfileStringA(std::string_view section, std::string_view entry,
-                                               std::string_view defaultValue) const
+std::string RegistryProfile::GetProfileStringA(
+    std::string_view section, std::string_view entry, std::string_view defaultValue) const
 {
     std::vector<BYTE> data;
     if (!ReadValue(section, entry, REG_SZ, data) || data.empty())
         return std::string(defaultValue);
-    return std::string(reinterpret_cast<const char*>(data.data()), data.size() - 1);
+    // The text ends at its first NUL; a value stored without one ends with its data.
+    std::string text(reinterpret_cast<const char*>(data.data()), data.size());
+    const std::size_t end = text.find('\0');
+    return end == std::string::npos ? text : text.substr(0, end);
 }
 
 UINT RegistryProfile::GetProfileIntA(std::string_view section, std::string_view entry, int defaultValue) const
@@ -118,7 +124,8 @@ UINT RegistryProfile::GetProfileIntA(std::string_view section, std::string_view 
     return data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<UINT>(data[3]) << 24);
 }
 
-bool RegistryProfile::GetProfileBinary(std::string_view section, std::string_view entry, std::vector<BYTE>& data) const
+bool RegistryProfile::GetProfileBinary(
+    std::string_view section, std::string_view entry, std::vector<BYTE>& data) const
 {
     return ReadValue(section, entry, REG_BINARY, data);
 }
@@ -126,19 +133,21 @@ bool RegistryProfile::GetProfileBinary(std::string_view section, std::string_vie
 bool RegistryProfile::WriteProfileStringA(std::string_view section, std::string_view entry, const char* value)
 {
     const std::string_view text = value == nullptr ? std::string_view() : std::string_view(value);
-    return WriteValue(section, entry, REG_SZ, value == nullptr ? nullptr : reinterpret_cast<const BYTE*>(text.data()),
-                      static_cast<DWORD>(text.size()));
+    return WriteValue(section, entry, REG_SZ,
+        value == nullptr ? nullptr : reinterpret_cast<const BYTE*>(text.data()),
+        static_cast<DWORD>(text.size()));
 }
 
 bool RegistryProfile::WriteProfileInt(std::string_view section, std::string_view entry, int value)
 {
     const auto number = static_cast<DWORD>(value);
-    const BYTE bytes[4] = {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8), static_cast<BYTE>(number >> 16),
-                           static_cast<BYTE>(number >> 24)};
+    const BYTE bytes[4] = { static_cast<BYTE>(number), static_cast<BYTE>(number >> 8),
+        static_cast<BYTE>(number >> 16), static_cast<BYTE>(number >> 24) };
     return WriteValue(section, entry, REG_DWORD, bytes, 4);
 }
 
-bool RegistryProfile::WriteProfileBinary(std::string_view section, std::string_view entry, const BYTE* data, UINT bytes)
+bool RegistryProfile::WriteProfileBinary(
+    std::string_view section, std::string_view entry, const BYTE* data, UINT bytes)
 {
     if (data == nullptr && bytes != 0)
         return false;
