@@ -32,12 +32,15 @@ public:
 
 class TestDialog : public CDialog {
 public:
-    explicit TestDialog(UINT id = kMainDialog) : CDialog(id) {}
+    explicit TestDialog(UINT id = kMainDialog)
+        : CDialog(id)
+    {
+    }
 
     std::string m_strText = "initial";
     int m_nNumber = 42;
     CountingProgress m_progress;
-    CEdit m_address;
+    CWnd m_address;
 
     bool ignoreCancel = true;
     int cancels = 0;
@@ -144,7 +147,10 @@ protected:
     ScriptedUser user;
 };
 
-HWND Item(HWND dialog, int id) { return GetDlgItem(dialog, id); }
+HWND Item(HWND dialog, int id)
+{
+    return GetDlgItem(dialog, id);
+}
 
 std::string TextOf(HWND window)
 {
@@ -153,7 +159,7 @@ std::string TextOf(HWND window)
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(DialogTest, EnterEndsWithOkAndSavesMembersWhileEscapeIsIgnored)
 {
@@ -194,10 +200,13 @@ TEST_F(DialogTest, MembersReachTheControlsAtInitialisation)
     dialog.m_nNumber = -2147483647 - 1;
     std::string shownText;
     std::string shownNumber;
-    user.AnswerDialog(kMainDialog, DialogAnswer::RunAndAct([&](HWND hwnd) {
-        shownText = TextOf(Item(hwnd, kTextEdit));
-        shownNumber = TextOf(Item(hwnd, kNumberEdit));
-    }, IDCANCEL));
+    user.AnswerDialog(kMainDialog,
+        DialogAnswer::RunAndAct(
+            [&](HWND hwnd) {
+                shownText = TextOf(Item(hwnd, kTextEdit));
+                shownNumber = TextOf(Item(hwnd, kNumberEdit));
+            },
+            IDCANCEL));
     dialog.DoModal();
     EXPECT_EQ(shownText, "Grüße");
     EXPECT_EQ(shownNumber, "-2147483648");
@@ -209,16 +218,20 @@ TEST_F(DialogTest, NumberThatDoesNotValidateKeepsTheDialogOpenAndTellsTheUser)
         const char* typed;
         bool valid;
     };
-    const Row rows[] = {{"12a", false}, {"", false}, {"2147483648", false}, {" 7 ", true}, {"+3", true}};
+    const Row rows[]
+        = { { "12a", false }, { "", false }, { "2147483648", false }, { " 7 ", true }, { "+3", true } };
     for (const Row& row : rows) {
         ScriptedUser local;
         TestDialog dialog;
         bool stillOpen = false;
-        local.AnswerDialog(kMainDialog, DialogAnswer::RunAndAct([&](HWND hwnd) {
-            UserType(Item(hwnd, kNumberEdit), row.typed);
-            UserPressEnter(hwnd);
-            stillOpen = IsWindow(hwnd) && IsWindowVisible(hwnd);
-        }, IDCANCEL));
+        local.AnswerDialog(kMainDialog,
+            DialogAnswer::RunAndAct(
+                [&](HWND hwnd) {
+                    UserType(Item(hwnd, kNumberEdit), row.typed);
+                    UserPressEnter(hwnd);
+                    stillOpen = IsWindow(hwnd) && IsWindowVisible(hwnd);
+                },
+                IDCANCEL));
         const INT_PTR result = dialog.DoModal();
         if (row.valid) {
             EXPECT_EQ(result, IDOK) << row.typed;
@@ -236,7 +249,8 @@ TEST_F(DialogTest, NumberThatDoesNotValidateKeepsTheDialogOpenAndTellsTheUser)
 TEST_F(DialogTest, ButtonClickArrivesAsCommandWithItsCode)
 {
     TestDialog dialog;
-    user.AnswerDialog(kMainDialog, DialogAnswer::RunAndAct([&](HWND hwnd) { UserClick(Item(hwnd, kActionButton)); }, IDCANCEL));
+    user.AnswerDialog(kMainDialog,
+        DialogAnswer::RunAndAct([&](HWND hwnd) { UserClick(Item(hwnd, kActionButton)); }, IDCANCEL));
     dialog.DoModal();
     // Edits report EN_CHANGE when their text is set at initialisation; the click comes after.
     std::vector<std::pair<UINT, UINT>> clicks;
@@ -275,10 +289,13 @@ TEST_F(DialogTest, SystemMenuEntryReachesOnSysCommand)
 {
     TestDialog dialog;
     int entries = -1;
-    user.AnswerDialog(kMainDialog, DialogAnswer::RunAndAct([&](HWND hwnd) {
-        entries = GetMenuItemCount(GetSystemMenu(hwnd, FALSE));
-        UserChooseSystemMenu(hwnd, kAboutCommand);
-    }, IDCANCEL));
+    user.AnswerDialog(kMainDialog,
+        DialogAnswer::RunAndAct(
+            [&](HWND hwnd) {
+                entries = GetMenuItemCount(GetSystemMenu(hwnd, FALSE));
+                UserChooseSystemMenu(hwnd, kAboutCommand);
+            },
+            IDCANCEL));
     dialog.DoModal();
     EXPECT_GE(entries, 2);
     ASSERT_EQ(dialog.sysCommands.size(), 1u);
@@ -290,14 +307,17 @@ TEST_F(DialogTest, ControlColourAnswersWithTheHandlersBrushForOneControlOnly)
     TestDialog dialog;
     LRESULT addressBrush = 0;
     LRESULT otherBrush = 1;
-    user.AnswerDialog(kMainDialog, DialogAnswer::RunAndAct([&](HWND hwnd) {
-        HDC dc = GetDC(hwnd);
-        addressBrush = SendMessageA(hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                    reinterpret_cast<LPARAM>(Item(hwnd, kAddress)));
-        otherBrush = SendMessageA(hwnd, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
-                                  reinterpret_cast<LPARAM>(Item(hwnd, kTextEdit)));
-        ReleaseDC(hwnd, dc);
-    }, IDCANCEL));
+    user.AnswerDialog(kMainDialog,
+        DialogAnswer::RunAndAct(
+            [&](HWND hwnd) {
+                HDC dc = GetDC(hwnd);
+                addressBrush = SendMessageA(hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                    reinterpret_cast<LPARAM>(Item(hwnd, kAddress)));
+                otherBrush = SendMessageA(hwnd, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                    reinterpret_cast<LPARAM>(Item(hwnd, kTextEdit)));
+                ReleaseDC(hwnd, dc);
+            },
+            IDCANCEL));
     dialog.DoModal();
     EXPECT_EQ(addressBrush, reinterpret_cast<LRESULT>(dialog.white));
     EXPECT_NE(otherBrush, reinterpret_cast<LRESULT>(dialog.white));
@@ -306,13 +326,16 @@ TEST_F(DialogTest, ControlColourAnswersWithTheHandlersBrushForOneControlOnly)
 TEST_F(DialogTest, RegisteredMessageReachesWindowProc)
 {
     TestDialog dialog;
-    user.AnswerDialog(kMainDialog, DialogAnswer::RunAndAct([&](HWND hwnd) {
-        SendMessageA(hwnd, kPrivateLog, 121, 0);
-        PostMessageA(hwnd, kPrivateLog, 122, 0);
-        ProcessPendingEvents();
-    }, IDCANCEL));
+    user.AnswerDialog(kMainDialog,
+        DialogAnswer::RunAndAct(
+            [&](HWND hwnd) {
+                SendMessageA(hwnd, kPrivateLog, 121, 0);
+                PostMessageA(hwnd, kPrivateLog, 122, 0);
+                ProcessPendingEvents();
+            },
+            IDCANCEL));
     dialog.DoModal();
-    EXPECT_EQ(dialog.logs, (std::vector<WPARAM>{121, 122}));
+    EXPECT_EQ(dialog.logs, (std::vector<WPARAM>{ 121, 122 }));
 }
 
 TEST_F(DialogTest, BoundControlObjectSeesItsMessagesAndTheControlStillWorks)
@@ -320,12 +343,15 @@ TEST_F(DialogTest, BoundControlObjectSeesItsMessagesAndTheControlStillWorks)
     TestDialog dialog;
     LRESULT position = -1;
     CWnd* permanent = nullptr;
-    user.AnswerDialog(kMainDialog, DialogAnswer::RunAndAct([&](HWND hwnd) {
-        dialog.m_progress.SetRange(0, 100);
-        dialog.m_progress.SetPos(40);
-        position = SendMessageA(Item(hwnd, kProgress), PBM_GETPOS, 0, 0);
-        permanent = CWnd::FromHandlePermanent(Item(hwnd, kProgress));
-    }, IDCANCEL));
+    user.AnswerDialog(kMainDialog,
+        DialogAnswer::RunAndAct(
+            [&](HWND hwnd) {
+                dialog.m_progress.SetRange(0, 100);
+                dialog.m_progress.SetPos(40);
+                position = SendMessageA(Item(hwnd, kProgress), PBM_GETPOS, 0, 0);
+                permanent = CWnd::FromHandlePermanent(Item(hwnd, kProgress));
+            },
+            IDCANCEL));
     dialog.DoModal();
     EXPECT_EQ(position, 40);
     EXPECT_EQ(dialog.m_progress.positionsSeen, 1);
@@ -339,10 +365,13 @@ TEST_F(DialogTest, ControlObjectsBindAgainWhenTheDialogRunsASecondTime)
     TestDialog dialog;
     for (int run = 0; run < 2; ++run) {
         LRESULT position = -1;
-        user.AnswerDialog(kMainDialog, DialogAnswer::RunAndAct([&](HWND hwnd) {
-            dialog.m_progress.SetPos(10 + run);
-            position = SendMessageA(Item(hwnd, kProgress), PBM_GETPOS, 0, 0);
-        }, IDCANCEL));
+        user.AnswerDialog(kMainDialog,
+            DialogAnswer::RunAndAct(
+                [&](HWND hwnd) {
+                    dialog.m_progress.SetPos(10 + run);
+                    position = SendMessageA(Item(hwnd, kProgress), PBM_GETPOS, 0, 0);
+                },
+                IDCANCEL));
         dialog.DoModal();
         EXPECT_EQ(position, 10 + run) << "run " << run;
     }
@@ -354,7 +383,10 @@ namespace {
 // Shows the wait cursor over the whole window and reports the cursor as set.
 class WaitCursorDialog : public CDialog {
 public:
-    WaitCursorDialog() : CDialog(kMainDialog) {}
+    WaitCursorDialog()
+        : CDialog(kMainDialog)
+    {
+    }
 
 protected:
     BOOL OnSetCursor(CWnd*, UINT, UINT) override
@@ -364,13 +396,14 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DialogTest, SetCursorHandlerDecidesTheCursor)
 {
     WaitCursorDialog dialog;
     HCURSOR shown = nullptr;
-    user.AnswerDialog(kMainDialog, DialogAnswer::RunAndAct([&](HWND hwnd) { shown = UserHover(hwnd); }, IDCANCEL));
+    user.AnswerDialog(
+        kMainDialog, DialogAnswer::RunAndAct([&](HWND hwnd) { shown = UserHover(hwnd); }, IDCANCEL));
     dialog.DoModal();
     EXPECT_EQ(shown, LoadCursorA(nullptr, IDC_WAIT));
 }
@@ -383,19 +416,24 @@ TEST_F(DialogTest, StatusBarCreatedAtRunTimeKeepsItsPartsAndTexts)
     std::string middle;
     std::string tip;
     int parts = 0;
-    user.AnswerDialog(kMainDialog, DialogAnswer::RunAndAct([&](HWND hwnd) {
-        RECT client;
-        GetClientRect(hwnd, &client);
-        RECT bottom{0, client.bottom - 25, client.right, client.bottom};
-        created = statusBar.Create(0x50800800, bottom, &dialog, 132);
-        const int width = client.right;
-        const int edges[3] = {width / 6, 2 * width / 3, -1};
-        statusBar.SetParts(3, edges);
-        statusBar.SetBkColor(RGB(255, 192, 64));
-        statusBar.SetText("/images/a.nbk", 1);
-        middle = statusBar.GetText(1);
-        parts = static_cast<int>(statusBar.SendMessage(SB_GETPARTS, 0, 0));
-    }, IDCANCEL));
+    user.AnswerDialog(kMainDialog,
+        DialogAnswer::RunAndAct(
+            [&](HWND hwnd) {
+                RECT client;
+                GetClientRect(hwnd, &client);
+                RECT bottom{ 0, client.bottom - 25, client.right, client.bottom };
+                created = statusBar.Create(0x50800800, bottom, &dialog, 132);
+                const int width = client.right;
+                const int edges[3] = { width / 6, 2 * width / 3, -1 };
+                statusBar.SetParts(3, edges);
+                statusBar.SetBkColor(RGB(255, 192, 64));
+                statusBar.SetText("/images/a.nbk", 1);
+                char text[64] = {};
+                statusBar.SendMessage(SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+                middle = text;
+                parts = static_cast<int>(statusBar.SendMessage(SB_GETPARTS, 0, 0));
+            },
+            IDCANCEL));
     dialog.DoModal();
     EXPECT_TRUE(created);
     EXPECT_EQ(middle, "/images/a.nbk");
@@ -408,7 +446,8 @@ TEST_F(DialogTest, DialogWithoutVisibleStyleIsCentredOnTheScreen)
     TestDialog dialog;
     RECT window{};
     RECT screen{};
-    user.AnswerDialog(kMainDialog, DialogAnswer::RunAndAct([&](HWND hwnd) { GetWindowRect(hwnd, &window); }, IDCANCEL));
+    user.AnswerDialog(
+        kMainDialog, DialogAnswer::RunAndAct([&](HWND hwnd) { GetWindowRect(hwnd, &window); }, IDCANCEL));
     dialog.DoModal();
     GetWindowRect(GetDesktopWindow(), &screen);
     const LONG centreX = (window.left + window.right) / 2;
@@ -421,7 +460,8 @@ TEST_F(DialogTest, DialogWithVisibleStyleStaysAtItsTemplatePosition)
 {
     TestDialog dialog(kVisibleDialog);
     RECT window{};
-    user.AnswerDialog(kVisibleDialog, DialogAnswer::RunAndAct([&](HWND hwnd) { GetWindowRect(hwnd, &window); }, IDCANCEL));
+    user.AnswerDialog(
+        kVisibleDialog, DialogAnswer::RunAndAct([&](HWND hwnd) { GetWindowRect(hwnd, &window); }, IDCANCEL));
     dialog.DoModal();
     EXPECT_EQ(window.left, 0);
     EXPECT_EQ(window.top, 0);
