@@ -43,6 +43,11 @@ function(corvane_test name)
     # Leaks inside system libraries (fontconfig, Qt) are not ours; the list lives with the scripts.
     list(APPEND environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
                             "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    if("realx" IN_LIST ARG_LABELS)
+      # The X keyboard library copies atom names with strndup from buffers without a NUL, which
+      # strict string checks report; the real-window tests run without them.
+      list(APPEND environment "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0")
+    endif()
   endif()
   set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(WRITE ${props_file}

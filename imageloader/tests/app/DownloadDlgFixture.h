@@ -5,10 +5,10 @@
 
 #include "DialogDriver.h"
 
+#include "../link/sim_process.h"
 #include "DownloadDlg.h"
 #include "Resources.h"
 #include "Settings.h"
-#include "../link/sim_process.h"
 #include "gateway_sim_process.h"
 
 #include <gateway/parameter_dialog.h>
@@ -26,10 +26,11 @@ using Ids = std::vector<UINT>;
 inline constexpr double kTimeScale = 0.05;
 
 // What follows the check when the download runs to its end.
-inline const Ids kDownloadDone{106, 109, 129, 131, 115, 130, 118};
+inline const Ids kDownloadDone{ 106, 109, 129, 131, 115, 130, 118 };
 
 // A gateway whose controller takes any image: an old device without the V05 mark.
-inline const std::vector<std::string> kAcceptingGateway{"--device", "RQ-CPU702,port=COM1", "--hwident-byte20", "0"};
+inline const std::vector<std::string> kAcceptingGateway{ "--device", "RQ-CPU702,port=COM1",
+    "--hwident-byte20", "0" };
 
 class DownloadDialogE2E : public ::testing::Test {
 protected:
@@ -50,7 +51,7 @@ protected:
         m_user.AnswerDialog(IDD_IMPORTANT_NOTE, DialogAnswer::With(IDOK));
         m_user.AnswerDialog(IDD_CARD_NOTE, DialogAnswer::With(IDOK));
         m_user.AnswerNamed(gateway::kParameterDialogModalName,
-                           [this](const NamedModalRequest& request) { return AnswerParameterDialog(request); });
+            [this](const NamedModalRequest& request) { return AnswerParameterDialog(request); });
     }
     void TearDown() override
     {
@@ -106,7 +107,8 @@ protected:
         // from, OK confirms the address alone.
         DeviceTable table;
         std::string error;
-        if (gateway::LoadDeviceTable(record->in, table, error) && gateway::AcceptParameterDialog(*record, record->in, table, 0))
+        if (gateway::LoadDeviceTable(record->in, table, error)
+            && gateway::AcceptParameterDialog(*record, record->in, table, 0))
             return IDOK;
         record->out = record->in;
         return IDOK;
@@ -116,10 +118,10 @@ protected:
     INT_PTR RunDialog(const std::function<void(HWND)>& act, DWORD jumpAddress = 0)
     {
         m_user.AnswerDialog(IDD_DOWNLOAD_DIALOG, DialogAnswer::RunAndAct([&](HWND dialog) {
-                                act(dialog);
-                                if (IsWindow(dialog) && !m_dialog->IsClosing())
-                                    UserClose(dialog);
-                            }));
+            act(dialog);
+            if (IsWindow(dialog) && !m_dialog->IsClosing())
+                UserClose(dialog);
+        }));
         CDownloadDlg dialog(jumpAddress, nullptr, m_settings.get());
         m_dialog = &dialog;
         const INT_PTR result = dialog.DoModal();
@@ -132,8 +134,8 @@ protected:
     {
         m_user.ChooseFile(path);
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_OPEN)));
-        ASSERT_TRUE(WaitUntil([&] { return m_dialog->CurrentState() == settled; })) << "state "
-                                                                                     << m_dialog->CurrentState();
+        ASSERT_TRUE(WaitUntil([&] { return m_dialog->CurrentState() == settled; }))
+            << "state " << m_dialog->CurrentState();
     }
 
     // Presses "Download to PLC" and waits for the check and the download to end.
@@ -141,8 +143,12 @@ protected:
     {
         const auto before = LogIds(dialog).size();
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_DOWNLOAD_PLC)));
+        // The download has ended when its last line is "Ready for image download." (118) or
+        // "Download aborted." (128); the state alone is ready again for a moment in between.
         ASSERT_TRUE(WaitUntil([&] {
-            return m_dialog->CurrentState() == DS_READY && LogIds(dialog).size() > before + 1;
+            const Ids ids = LogIds(dialog);
+            return m_dialog->CurrentState() == DS_READY && ids.size() > before + 1
+                && (ids.back() == 118 || ids.back() == 128);
         }));
     }
 
@@ -157,6 +163,6 @@ protected:
     CDownloadDlg* m_dialog = nullptr;
 };
 
-#define REQUIRE_SIM()                                                                                  \
-    if (!SimProcess::Available())                                                                      \
+#define REQUIRE_SIM()                                                                                        \
+    if (!SimProcess::Available())                                                                            \
     GTEST_SKIP() << "rq700-sim not found at \"" << SimProcess::Binary() << "\"; build the rq700-sim target"

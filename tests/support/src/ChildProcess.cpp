@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,21 +61,31 @@ bool ChildProcess::Start(const std::string& binary, const std::vector<std::strin
     std::vector<char*> argv = PointersOf(argStrings);
     std::vector<char*> envp = PointersOf(envStrings);
 
+    if (::access(binary.c_str(), X_OK) != 0) {
+        error = "cannot start " + binary + ": " + std::strerror(errno);
+        return false;
+    }
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
         error = std::string("pipe failed: ") + std::strerror(errno);
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    // Forked by hand rather than spawned: the child asks to be killed when the test process
+    // dies, so that a test ended by a time-out leaves no program behind holding its output.
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::execve(binary.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
     ::close(pipeFds[1]);
     m_stdout = pipeFds[0];
-    if (spawned != 0) {
-        error = "cannot start " + binary + ": " + std::strerror(spawned);
+    if (pid < 0) {
+        error = "cannot start " + binary + ": " + std::strerror(errno);
         CloseOutput();
         return false;
     }
