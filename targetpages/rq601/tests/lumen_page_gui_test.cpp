@@ -3,9 +3,9 @@
 // an older project, a target XML file that cannot be used, and the Visualisation group's rows.
 #include "page_harness.h"
 
-#include <rq601/controller_page.h>
-#include <rq601/lumen_page.h>
-#include <rq601/visualisation_group.h>
+#include <targetpages/rq601/controller_page.h>
+#include <targetpages/rq601/lumen_page.h>
+#include <targetpages/rq601/visualisation_group.h>
 
 #include <platform/base.h>
 #include <platform/modules.h>

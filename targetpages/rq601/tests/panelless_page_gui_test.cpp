@@ -3,8 +3,8 @@
 // with bad values, apply, older and odd-sized tables, and a target XML file that cannot be used.
 #include "page_harness.h"
 
-#include <rq601/controller_page.h>
-#include <rq601/panelless_page.h>
+#include <targetpages/rq601/controller_page.h>
+#include <targetpages/rq601/panelless_page.h>
 
 #include <platform/base.h>
 #include <platform/modules.h>
