@@ -1,3 +1,7 @@
+# The one GetPropertySheet of the deliverable plug-ins: a plug-in lists it with the file that defines
+# its family (ThisPluginFamily), and finds its row of the variant table by its own file name.
+set(CORVANE_PLUGIN_ENTRY ${CMAKE_CURRENT_LIST_DIR}/common/src/plugin_entry.cpp)
+
 # corvane_target_page(<name> SOURCES ... [LIBS ...] [OUTPUT_DIRECTORY dir])
 # A target-page plug-in: <name>.so (no "lib" prefix) beside the programs in ${CORVANE_BIN_DIR},
 # with the shared page code linked in. The window layer, the registry, the process calls and the

@@ -1,9 +1,10 @@
-#include <fieldbus/fieldbus_page.h>
-#include <fieldbus/station_address.h>
+#include <targetpages/fieldbus/fieldbus_page.h>
+#include <targetpages/fieldbus/station_address.h>
 
 #include <targetpages/host_record.h>
 #include <targetpages/page_fields.h>
 #include <targetpages/page_picture.h>
+#include <targetpages/page_record.h>
 
 #include <platform/modules.h>
 #include <platform/ui.h>
@@ -19,20 +20,14 @@ constexpr int LabelBufferChars = 50;
 const FieldbusModule* recognised = nullptr;
 std::array<HBITMAP, 3> pictures{};
 
-TargetPageHostData* HostOf(HWND page)
-{
-    return reinterpret_cast<TargetPageHostData*>(GetWindowLongPtrA(page, DWL_USER));
-}
-
 HBITMAP PictureOf(const FieldbusModule& module)
 {
     const auto index = static_cast<std::size_t>(module.type) - 1;
     return index < pictures.size() ? pictures[index] : nullptr;
 }
 
-void Initialise(HWND page, const PROPSHEETPAGEA* description)
+void Initialise(HWND page, const TargetPageHostData* host)
 {
-    auto* host = reinterpret_cast<TargetPageHostData*>(description->lParam);
     HINSTANCE module = CORVANE_THIS_MODULE();
     recognised = FieldbusModuleOfTarget(host);
     if (recognised != nullptr) {
@@ -40,7 +35,6 @@ void Initialise(HWND page, const PROPSHEETPAGEA* description)
         if (LoadStringA(module, recognised->labelStringId, label, static_cast<int>(sizeof label)) > 0)
             SetDlgItemTextA(page, FieldbusAddressLabel, label);
     }
-    SetWindowLongPtrA(page, DWL_USER, reinterpret_cast<LONG_PTR>(host));
     for (const FieldbusModule& known : FieldbusModules()) {
         const auto index = static_cast<std::size_t>(known.type) - 1;
         if (index < pictures.size())
@@ -61,21 +55,28 @@ LONG ReadAddressField(HWND page)
 
 INT_PTR LeavePage(HWND page)
 {
-    if (recognised != nullptr && HasParameter(HostOf(page), StationAddressEntry)
+    if (recognised != nullptr && HasParameter(HostRecordOf(page), StationAddressEntry)
         && !StationAddressAllowed(*recognised, ReadAddressField(page)))
         return RefuseLeavingPage(
             page, FieldbusAddressEdit, PageTextNow(recognised->rangeMessage), FieldbusRangeCaption);
     return AllowLeavingPage(page);
 }
 
-INT_PTR Apply(HWND page)
+void Apply(HWND page, const TargetPageHostData* host)
 {
-    WriteParameterFromControl(HostOf(page), StationAddressEntry, page, FieldbusAddressEdit);
-    SetWindowLongPtrA(page, DWL_MSGRESULT, PSNRET_NOERROR);
+    WriteParameterFromControl(host, StationAddressEntry, page, FieldbusAddressEdit);
+}
+
+INT_PTR DrawPicture(HWND page, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message != WM_ERASEBKGND)
+        return FALSE;
+    if (recognised != nullptr)
+        DrawBitmapAtFrame(page, reinterpret_cast<HDC>(wParam), FieldbusPictureFrame, PictureOf(*recognised));
     return TRUE;
 }
 
-void ForgetPictures()
+void ForgetPictures(HWND)
 {
     for (HBITMAP& picture : pictures) {
         if (picture != nullptr)
@@ -89,34 +90,16 @@ void ForgetPictures()
 
 INT_PTR FieldbusPageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        Initialise(page, reinterpret_cast<const PROPSHEETPAGEA*>(lParam));
-        return TRUE;
-    case WM_ERASEBKGND:
-        if (recognised != nullptr)
-            DrawBitmapAtFrame(
-                page, reinterpret_cast<HDC>(wParam), FieldbusPictureFrame, PictureOf(*recognised));
-        return TRUE;
-    case WM_NOTIFY:
-        switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
-        case PSN_KILLACTIVE:
-            return LeavePage(page);
-        case PSN_APPLY:
-            return Apply(page);
-        default:
-            return FALSE;
-        }
-    case WM_DESTROY:
-        ForgetPictures();
-        return FALSE;
-    default:
-        return FALSE;
-    }
+    static const SheetPageHandlers handlers{ .initialise = Initialise,
+        .leave = LeavePage,
+        .apply = Apply,
+        .other = DrawPicture,
+        .destroy = ForgetPictures };
+    return HandleSheetPageMessage(handlers, page, message, wParam, lParam);
 }
 
 TargetPageDescription FieldbusPageDescription()
 {
-    return { "LM5EXT.dll", FieldbusPageDialogId,
+    return { FieldbusPlugin.moduleFileName, FieldbusPageDialogId,
         { "Weitere Parameter", "Autres paramètres", "Other Parameters" }, FieldbusPageProcedure };
 }

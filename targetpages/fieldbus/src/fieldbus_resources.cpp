@@ -1,6 +1,6 @@
 // The LM5EXT resources: page template 104 (the same in every language: its label is replaced by
 // the recognised module's), the label texts per language and the three module pictures.
-#include <fieldbus/fieldbus_page.h>
+#include <targetpages/fieldbus/fieldbus_page.h>
 
 #include "lm5ext_page_embedded.h"
 

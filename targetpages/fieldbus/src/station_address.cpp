@@ -1,4 +1,4 @@
-#include <fieldbus/station_address.h>
+#include <targetpages/fieldbus/station_address.h>
 
 #include <platform/base.h>
 

@@ -3,8 +3,8 @@
 // module's message, written back on apply and left alone on cancel.
 #include "page_harness.h"
 
-#include <fieldbus/fieldbus_page.h>
-#include <fieldbus/station_address.h>
+#include <targetpages/fieldbus/fieldbus_page.h>
+#include <targetpages/fieldbus/station_address.h>
 
 #include <platform/base.h>
 #include <platform/modules.h>

@@ -1,5 +1,5 @@
 // Which module a target description names and which station addresses each module accepts.
-#include <fieldbus/station_address.h>
+#include <targetpages/fieldbus/station_address.h>
 
 #include <platform/base.h>
 

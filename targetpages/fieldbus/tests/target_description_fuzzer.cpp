@@ -1,5 +1,5 @@
 // Any target description the host passes: the module look-up reads only inside the text.
-#include <fieldbus/station_address.h>
+#include <targetpages/fieldbus/station_address.h>
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The "CAN/glide-NET" page: the LM5R variant of the CAN routing / glide-NET group, with the
 // participant dialog behind "Configure glide-NET...".
-#include "page_record.h"
+#include <targetpages/page_record.h>
 
 #include <targetpages/canlink/can_group.h>
 #include <targetpages/canlink/participant_dialog.h>

@@ -1,9 +1,9 @@
 // The first page, "Common Parameters": start behaviour, maximum cycle time, and the start of
 // Download. It brings the two further pages into the sheet.
-#include "page_record.h"
+#include <targetpages/page_record.h>
 
+#include <targetpages/further_page.h>
 #include <targetpages/lm5r/lm5r_pages.h>
-#include <targetpages/lm5r/sheet_page.h>
 #include <targetpages/page_fields.h>
 #include <targetpages/program_start.h>
 

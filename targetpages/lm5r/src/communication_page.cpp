@@ -1,6 +1,6 @@
 // The "Communication" page: the RS-232 baud rate of the programming connection, and whether the
 // gateway server on this PC can talk TCP/IP to the LM5R-342, with the button that corrects it.
-#include "page_record.h"
+#include <targetpages/page_record.h>
 
 #include <targetpages/lm5r/gateway_settings.h>
 #include <targetpages/lm5r/lm5r_pages.h>

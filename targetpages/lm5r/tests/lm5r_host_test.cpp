@@ -1,7 +1,7 @@
 // LM5R_300Dlg.so run by the real corvane-host in an installed layout: the three pages in one
 // sheet, edits written by OK, a bad cycle time refused with the page's message, Cancel leaving
 // the file, the gateway settings corrected on a private registry with a stand-in gateway
-// process, the Download start, and pictures of every template.
+// process, and pictures of every template (the Download start: program_start_e2e_test.cpp).
 #include "installed_plugin.h"
 
 #include <platform/registry.h>
@@ -218,33 +218,6 @@ TEST_F(HostWithLm5rPages, AdjustSettingsEndsTheGatewayAndCorrectsTheRegistry)
     const HostRun again = Run({ "tab 2", "show 1018", "cancel" }, { "--lang", "7" });
     EXPECT_TRUE(Contains(again.out, "page \"Allgemeine Parameter\"")) << again.out;
     EXPECT_TRUE(Contains(again.out, "control 1018: \"Einstellungen anpassen\" disabled")) << again.out;
-}
-
-TEST_F(HostWithLm5rPages, UpdateStartsDownloadBesideThePluginWithTheLanguageWord)
-{
-    const fs::path download = root / "plugins" / "Download";
-    fs::copy_file(PROCESS_PROBE, download);
-    fs::permissions(download, fs::perms::owner_all);
-    struct Case {
-        const char* language;
-        const char* word;
-    };
-    for (const Case c :
-        { Case{ "7", "GERMAN" }, Case{ "12", "FRENCH" }, Case{ "9", "ENGLISH" }, Case{ "10", "ENGLISH" } }) {
-        SCOPED_TRACE(c.language);
-        const fs::path record = root / (std::string("probe-") + c.language);
-        const HostRun run = Run({ "click 1006", "cancel" }, { "--lang", c.language },
-            { "PROBE_OUT=" + record.string(), "PROBE_SLEEP_MS=0" });
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        const std::vector<std::string> fields = ProbeRecord(record);
-        ASSERT_EQ(fields.size(), 4u) << "program, parent, session and one argument";
-        EXPECT_EQ(fields[0], download.string());
-        EXPECT_EQ(fields[3], c.word);
-    }
-    fs::remove(download);
-    const HostRun missing = Run({ "click 1006", "cancel" });
-    EXPECT_EQ(missing.exitCode, 0) << missing.err;
-    EXPECT_FALSE(Contains(missing.out, "message box")) << "a missing program is not reported";
 }
 
 TEST_F(HostWithLm5rPages, EveryTemplateRendersInEveryLanguage)

@@ -1,6 +1,7 @@
-#include <ravel/ravel_page.h>
+#include <targetpages/ravel/ravel_page.h>
 
 #include <targetpages/page_picture.h>
+#include <targetpages/page_record.h>
 
 #include <platform/modules.h>
 #include <platform/ui.h>
@@ -10,30 +11,39 @@ namespace {
 // Module state from WM_INITDIALOG to WM_DESTROY.
 HBITMAP picture = nullptr;
 
+void LoadPicture(HWND, const TargetPageHostData*)
+{
+    picture = LoadBitmapA(CORVANE_THIS_MODULE(), MAKEINTRESOURCEA(RavelPictureId));
+}
+
+INT_PTR DrawPicture(HWND page, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message != WM_ERASEBKGND)
+        return FALSE;
+    DrawBitmapAtFrame(page, reinterpret_cast<HDC>(wParam), RavelPictureFrame, picture);
+    return TRUE;
+}
+
+void ForgetPicture(HWND)
+{
+    if (picture != nullptr)
+        DeleteObject(picture);
+    picture = nullptr;
+}
+
 } // namespace
 
-INT_PTR RavelPageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM)
+INT_PTR RavelPageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        picture = LoadBitmapA(CORVANE_THIS_MODULE(), MAKEINTRESOURCEA(RavelPictureId));
-        return FALSE;
-    case WM_ERASEBKGND:
-        DrawBitmapAtFrame(page, reinterpret_cast<HDC>(wParam), RavelPictureFrame, picture);
-        return TRUE;
-    case WM_DESTROY:
-        if (picture != nullptr)
-            DeleteObject(picture);
-        picture = nullptr;
-        return TRUE;
-    default:
-        // Nothing to check or keep: the page can always be left and applying changes nothing.
-        return FALSE;
-    }
+    // Nothing to check or keep: the page can always be left and applying changes nothing.
+    static const SheetPageHandlers handlers{
+        .initialise = LoadPicture, .other = DrawPicture, .destroy = ForgetPicture, .focusFirstControl = false
+    };
+    return HandleSheetPageMessage(handlers, page, message, wParam, lParam);
 }
 
 TargetPageDescription RavelPageDescription()
 {
-    return { "RavelExt.dll", RavelPageDialogId,
+    return { RavelPlugin.moduleFileName, RavelPageDialogId,
         { "Wichtiger Hinweis", "Important indication", "Important Hint" }, RavelPageProcedure };
 }

@@ -1,6 +1,6 @@
 // The RavelExt resources: page template 101 in English and German, and the expansion picture
 // in German, English, French and Russian (other languages get the English one).
-#include <ravel/ravel_page.h>
+#include <targetpages/ravel/ravel_page.h>
 
 #include "ravelext_page_embedded.h"
 

@@ -3,7 +3,7 @@
 // left and never changes the parameter table.
 #include "page_harness.h"
 
-#include <ravel/ravel_page.h>
+#include <targetpages/ravel/ravel_page.h>
 
 #include <platform/base.h>
 #include <platform/modules.h>

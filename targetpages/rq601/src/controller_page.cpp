@@ -1,8 +1,9 @@
-#include <rq601/controller_page.h>
-#include <rq601/controller_settings.h>
+#include <targetpages/rq601/controller_page.h>
+#include <targetpages/rq601/controller_settings.h>
 
 #include <targetpages/page_fields.h>
 #include <targetpages/page_language.h>
+#include <targetpages/page_record.h>
 #include <targetpages/program_start.h>
 
 #include <platform/modules.h>
@@ -33,6 +34,20 @@ ControllerPage::ControllerPage(ControllerPageLayout layout, PageExtension* exten
     , m_extension(extension)
     , m_moduleOf(module)
 {
+    // A page whose record is missing answers nothing but its creation and destruction.
+    m_handlers.initialise = [this](HWND page, const TargetPageHostData* host) { Initialise(page, host); };
+    m_handlers.command = [this](HWND page, WPARAM wParam) {
+        return m_host != nullptr && Command(page, LOWORD(wParam), HIWORD(wParam));
+    };
+    m_handlers.leave = [this](HWND page) { return m_host != nullptr ? Leave(page) : FALSE; };
+    m_handlers.apply = [this](HWND page, const TargetPageHostData*) {
+        if (m_host != nullptr)
+            Apply(page);
+    };
+    m_handlers.other = [this](HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+        return Other(page, message, wParam, lParam);
+    };
+    m_handlers.destroy = [this](HWND page) { Destroy(page); };
 }
 
 bool ControllerPage::HasCurrentTable() const
@@ -42,24 +57,17 @@ bool ControllerPage::HasCurrentTable() const
 
 INT_PTR ControllerPage::Handle(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    return HandleSheetPageMessage(m_handlers, page, message, wParam, lParam);
+}
+
+INT_PTR ControllerPage::Other(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
     switch (message) {
-    case WM_INITDIALOG:
-        Initialise(page, reinterpret_cast<const PROPSHEETPAGEA*>(lParam));
-        return TRUE;
-    case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header == nullptr || m_host == nullptr)
-            return FALSE;
-        if (header->code == PSN_KILLACTIVE)
-            return Leave(page);
-        if (header->code == PSN_APPLY)
-            return Apply(page);
-        return m_extension != nullptr && m_extension->Notify(page, header) ? TRUE : FALSE;
-    }
-    case WM_COMMAND:
-        if (m_host == nullptr)
-            return FALSE;
-        return Command(page, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+    case WM_NOTIFY:
+        return m_host != nullptr && m_extension != nullptr
+                && m_extension->Notify(page, reinterpret_cast<const NMHDR*>(lParam))
+            ? TRUE
+            : FALSE;
     case WM_CTLCOLORSTATIC:
         return m_extension != nullptr ? m_extension->StaticColour(page, reinterpret_cast<HWND>(lParam))
                                       : FALSE;
@@ -73,20 +81,17 @@ INT_PTR ControllerPage::Handle(HWND page, UINT message, WPARAM wParam, LPARAM lP
         if (m_host != nullptr)
             m_extension->GatewayNotification(page, wParam, lParam);
         return TRUE;
-    case WM_DESTROY:
-        Destroy(page);
-        return FALSE;
     default:
         return FALSE;
     }
 }
 
-void ControllerPage::Initialise(HWND page, const PROPSHEETPAGEA* description)
+void ControllerPage::Initialise(HWND page, const TargetPageHostData* host)
 {
     if (m_layout.initCommonControls)
         InitCommonControls();
     m_module = m_moduleOf();
-    m_host = description != nullptr ? reinterpret_cast<TargetPageHostData*>(description->lParam) : nullptr;
+    m_host = host;
     m_interrupts = InterruptSources();
 
     if (m_lightning == nullptr)
@@ -179,14 +184,12 @@ INT_PTR ControllerPage::Leave(HWND page)
     return RefuseLeavingPage(page, field, PageTextNow(RefusalMessage(*bad)), SettingsCaption);
 }
 
-INT_PTR ControllerPage::Apply(HWND page)
+void ControllerPage::Apply(HWND page)
 {
     // Leaving refuses such a page; should an apply come anyway, its empty lists and field must
     // not overwrite the project's settings with empty texts.
-    if (m_events.loadFailed) {
-        SetWindowLongPtrA(page, DWL_MSGRESULT, PSNRET_NOERROR);
-        return TRUE;
-    }
+    if (m_events.loadFailed)
+        return;
     WriteParameterFromControl(m_host, m_layout.startBehaviourEntry, page, m_layout.startBehaviourList);
     WriteParameterFromControl(m_host, m_layout.cycleTimeEntry, page, m_layout.cycleTimeEdit);
     WriteParameterFromControl(m_host, m_layout.baudRateEntry, page, m_layout.baudRateList);
@@ -196,8 +199,6 @@ INT_PTR ControllerPage::Apply(HWND page)
         WriteParameterFromControl(m_host, m_layout.canBaudRateEntry, page, m_layout.canBaudRateList);
         WriteParameterFromControl(m_host, m_layout.nodeIdEntry, page, m_layout.nodeIdEdit);
     }
-    SetWindowLongPtrA(page, DWL_MSGRESULT, PSNRET_NOERROR);
-    return TRUE;
 }
 
 bool ControllerPage::Command(HWND page, int controlId, int notification)

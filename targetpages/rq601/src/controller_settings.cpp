@@ -1,4 +1,4 @@
-#include <rq601/controller_settings.h>
+#include <targetpages/rq601/controller_settings.h>
 
 std::optional<SettingsField> FirstBadSetting(LONG cycleTime, LONG nodeId)
 {

@@ -1,4 +1,4 @@
-#include <rq601/interrupt_sources.h>
+#include <targetpages/rq601/interrupt_sources.h>
 
 #include <targetpages/event_list_page.h>
 

@@ -1,5 +1,5 @@
-#include <rq601/lumen_page.h>
-#include <rq601/visualisation_group.h>
+#include <targetpages/rq601/lumen_page.h>
+#include <targetpages/rq601/visualisation_group.h>
 
 #include <platform/ui.h>
 
@@ -10,10 +10,10 @@
 #include <memory>
 #include <mutex>
 
-const LumenVariant Lumen128Variant{ "RQ601LumenDlgInt.dll", 101, "RQ-CPU601_128K_LUMEN.XML",
+const LumenVariant Lumen128Variant{ PluginVariantNamed("RQ601LumenDlgInt.dll"),
     "Interruptquellen  Erfordert Betriebssystem >= V2.00 !",
     "Sources d'interruption  Requires OS-Version >= V2.00! ", 281 };
-const LumenVariant Lumen64Variant{ "RQ601Lumen64DlgInt.dll", 103, "RQ-CPU601_64K_LUMEN.XML",
+const LumenVariant Lumen64Variant{ PluginVariantNamed("RQ601Lumen64DlgInt.dll"),
     "Interruptquellen  Erfordert Betriebssystem >= V2.00!",
     "Sources d'interruption  Requires OS-Version >= V2.00!", 279 };
 
@@ -178,6 +178,11 @@ const LanguageTemplates& TemplatesOf(const LumenVariant& variant)
 
 } // namespace
 
+const LumenVariant& LumenVariantOf(const PluginVariant& plugin)
+{
+    return plugin.layout == Lumen64Variant.plugin.layout ? Lumen64Variant : Lumen128Variant;
+}
+
 ControllerPageLayout LumenPageLayout(const LumenVariant& variant)
 {
     ControllerPageLayout layout;
@@ -194,7 +199,7 @@ ControllerPageLayout LumenPageLayout(const LumenVariant& variant)
     layout.lockedControls = { 1000, 1001, 1002, 1022, 1023, 1024, 1025, 1004, FontList, ChangeFontButton,
         DeleteFontButton, TextDatabaseField, ChooseTextDatabaseButton, RemoveTextDatabaseButton,
         ToolboxButton, DownloadFilesButton, LumenCanBaudRateList, LumenNodeIdEdit };
-    layout.eventFileName = variant.eventFileName;
+    layout.eventFileName = variant.plugin.targetXmlName;
     // Icons count in ascending id order: 105, 107, 108, 109, 110, 112, then the lightning 113.
     layout.lightningIconIndex = 6;
     return layout;
@@ -208,7 +213,7 @@ const DialogTemplate& LumenPageTemplate(const LumenVariant& variant, LANGID lang
 void RegisterLumenPageResources(HINSTANCE module, const LumenVariant& variant)
 {
     ModuleResources resources;
-    resources.dialogs = TemplatesOf(variant).Resources(variant.dialogId);
+    resources.dialogs = TemplatesOf(variant).Resources(variant.plugin.dialogId);
     // The French table is the English one but for string 3, which ends without the blank.
     resources.stringTables
         = { GermanStrings(), { English, EnglishStringList("The selected file is not a  Corvane-Textfile! ") },

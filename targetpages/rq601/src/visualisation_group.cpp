@@ -1,4 +1,4 @@
-#include <rq601/visualisation_group.h>
+#include <targetpages/rq601/visualisation_group.h>
 
 #include <targetpages/host_record.h>
 

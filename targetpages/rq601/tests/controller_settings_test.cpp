@@ -1,6 +1,6 @@
 // The ranges a user may leave the RQ601 pages with, and which message refuses the others.
-#include <rq601/controller_settings.h>
-#include <rq601/visualisation_group.h>
+#include <targetpages/rq601/controller_settings.h>
+#include <targetpages/rq601/visualisation_group.h>
 
 #include <gtest/gtest.h>
 

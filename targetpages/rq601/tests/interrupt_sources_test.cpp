@@ -1,6 +1,6 @@
 // The interrupt-input rules: what a stored entry shows, what a choice writes, when two inputs
 // clash.
-#include <rq601/interrupt_sources.h>
+#include <targetpages/rq601/interrupt_sources.h>
 
 #include <targetpages/event_list_page.h>
 

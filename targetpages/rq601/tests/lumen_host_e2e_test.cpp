@@ -1,7 +1,6 @@
 // The RQ601Lumen plug-ins run by the real corvane-host in an installed layout (plug-ins in a
-// folder, target XML files one folder above): editing, leaving with a bad value, apply, OK and
-// cancel on the parameter file, the programs the page starts, an older project and a missing
-// target XML file.
+// folder, target XML files one folder above): editing, apply, OK and cancel on the parameter
+// file and an older project (what both RQ601 pages do alike: controller_page_host_e2e_test.cpp).
 #include "installed_page.h"
 
 #include <gtest/gtest.h>
@@ -42,26 +41,6 @@ TEST_F(LumenInHost, EditsAndOkSaveTheSettingsAndTheChosenEvent)
         EXPECT_TRUE(Contains(saved, line)) << line << "\n" << saved;
 }
 
-TEST_F(LumenInHost, LeavingWithABadValueIsRefusedWithTheMessageUntilItIsGood)
-{
-    const HostRun run = Run({ "type 1002 19", "leave", "type 1002 1000", "type 1033 128", "leave", "apply",
-        "type 1033 127", "leave", "apply", "type 1002 500", "cancel" });
-    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
-    EXPECT_TRUE(Contains(run.out,
-        "> leave\nmessage box: CORVANE | warning | Permissible values for the cycle time in milliseconds are "
-        "20...1000! | ok\npage stays\n"))
-        << run.out;
-    EXPECT_EQ(Occurrences(run.out,
-                  "message box: CORVANE | warning | Permissible values for the node-ID are 1...127! | ok"),
-        2u)
-        << run.out;
-    EXPECT_TRUE(Contains(run.out, "> leave\npage left\n")) << run.out;
-    const std::string saved = ReadAll(params);
-    EXPECT_TRUE(Contains(saved, "1 = 1000\n")) << saved;
-    EXPECT_TRUE(Contains(saved, "14 = 127\n")) << saved;
-    EXPECT_FALSE(Contains(saved, "1 = 500\n")) << "cancel after apply keeps what was applied";
-}
-
 TEST_F(LumenInHost, GermanAndFrenchUsersReadTheirMessages)
 {
     const HostRun german = Run({ "type 1002 5", "ok", "cancel" }, { "--lang", "7" });
@@ -96,40 +75,6 @@ TEST_F(LumenInHost, TheSixtyFourKPluginReadsItsOwnEventFile)
     EXPECT_TRUE(Contains(ReadAll(params), "8 = 66537\n"));
 }
 
-TEST_F(LumenInHost, TheButtonsStartDownloadAndTheFontEditorBesideThePlugin)
-{
-    struct Program {
-        const char* button;
-        const char* file;
-    };
-    struct Language {
-        const char* number;
-        const char* word;
-    };
-    for (const Program program :
-        { Program{ "click 1004", "Download" }, Program{ "click 1003", "GlyphEdit" } }) {
-        const fs::path installed = root / "plugins" / program.file;
-        fs::copy_file(PROCESS_PROBE, installed);
-        fs::permissions(installed, fs::perms::owner_all);
-        for (const Language language :
-            { Language{ "9", "ENGLISH" }, Language{ "7", "GERMAN" }, Language{ "12", "FRENCH" } }) {
-            SCOPED_TRACE(std::string(program.file) + " " + language.number);
-            const fs::path record = root / (std::string("probe-") + program.file + language.number);
-            const HostRun run = Run({ program.button, "cancel" }, { "--lang", language.number },
-                { "PROBE_OUT=" + record.string(), "PROBE_SLEEP_MS=0" });
-            ASSERT_EQ(run.exitCode, 0) << run.err;
-            const std::vector<std::string> fields = ProbeRecord(record);
-            ASSERT_EQ(fields.size(), 4u) << "program, parent, session and one argument";
-            EXPECT_EQ(fields[0], installed.string());
-            EXPECT_EQ(fields[3], language.word);
-        }
-        fs::remove(installed);
-        const HostRun missing = Run({ program.button, "cancel" });
-        EXPECT_EQ(missing.exitCode, 0) << missing.err;
-        EXPECT_FALSE(Contains(missing.out, "message box")) << "a missing program is not reported";
-    }
-}
-
 TEST_F(LumenInHost, AnOlderProjectIsLockedAndKeepsItsTable)
 {
     UseParameters("old-params.txt");
@@ -142,24 +87,6 @@ TEST_F(LumenInHost, AnOlderProjectIsLockedAndKeepsItsTable)
     EXPECT_TRUE(Contains(run.out, "control 1033: \"127\" disabled")) << run.out;
     EXPECT_TRUE(Contains(run.out, "control 1002: \"200\" disabled")) << run.out;
     EXPECT_TRUE(Contains(run.out, "sheet: applied\nparameters (8 entries):\n")) << run.out;
-    EXPECT_EQ(ReadAll(params), original);
-}
-
-TEST_F(LumenInHost, AMissingEventFileHoldsThePageUntilCancelledAndNothingIsWritten)
-{
-    fs::remove(root / Lumen128.eventFile);
-    const HostRun run = Run({ "show 1002", "leave", "ok", "cancel" });
-    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
-    EXPECT_EQ(Occurrences(run.out, "message box: Corvane | warning | Error: Loading XML -File! | ok"), 1u)
-        << run.out;
-    EXPECT_EQ(Occurrences(run.out,
-                  "message box: CORVANE | warning | Permissible values for the cycle time in milliseconds "
-                  "are 20...1000!"),
-        2u)
-        << run.out;
-    EXPECT_TRUE(Contains(run.out, "control 1002: \"\" disabled")) << run.out;
-    EXPECT_FALSE(Contains(run.out, "sheet: applied")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "sheet: cancelled")) << run.out;
     EXPECT_EQ(ReadAll(params), original);
 }
 

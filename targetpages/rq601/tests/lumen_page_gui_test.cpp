@@ -1,11 +1,12 @@
 // The RQ601Lumen page procedure on real dialogs, driven as a user would: what it shows of the
-// host's table, the interrupt-source choices written at once, leaving with bad values, apply,
-// an older project, a target XML file that cannot be used, and the Visualisation group's rows.
+// host's table, the interrupt-source choices written at once, apply, an older project and the
+// Visualisation group's rows; with the cases both RQ601 pages share (controller_page_cases.h).
+#include "controller_page_cases.h"
 #include "page_harness.h"
 
-#include <rq601/controller_page.h>
-#include <rq601/lumen_page.h>
-#include <rq601/visualisation_group.h>
+#include <targetpages/rq601/controller_page.h>
+#include <targetpages/rq601/lumen_page.h>
+#include <targetpages/rq601/visualisation_group.h>
 
 #include <platform/base.h>
 #include <platform/modules.h>
@@ -58,6 +59,12 @@ std::string RowText(HWND page, int row)
         page, FontList, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     return text;
 }
+
+const ControllerPageKind LumenKind{ "Lumen128", &lumenPage,
+    [](LANGID language) -> const DialogTemplate& { return LumenPageTemplate(Lumen128Variant, language); },
+    "RQ-CPU601_128K_LUMEN.XML", CurrentProject, LumenBuffers, LumenNodeIdEdit, LumenCanBaudRateList, 13,
+    LumenInterruptLists, LumenLightningFrames, { 1000, 1002, 1022, 1004, 1003, 1007, 1015, 1032, 1033 } };
+INSTANTIATE_TEST_SUITE_P(Rq601, ControllerPageCases, ::testing::Values(&LumenKind), KindName);
 
 class LumenPage : public ::testing::Test {
 protected:
@@ -153,58 +160,6 @@ TEST_F(LumenPage, ChoosingEventsWritesAtOnceAndWarnsOfAnEventUsedTwice)
     EXPECT_EQ(Notify(PSN_KILLACTIVE), 0) << "a conflict does not keep the page";
 }
 
-TEST_F(LumenPage, LeavingRefusesTheFirstBadFieldInTheUsersLanguage)
-{
-    struct Row {
-        WORD language;
-        const char* cycleTime;
-        const char* nodeId;
-        const char* message; // nullptr: the page may be left
-        int field;
-    };
-    const Row rows[] = {
-        { 9, "20", "1", nullptr, 0 },
-        { 9, "1000", "127", nullptr, 0 },
-        { 9, "19", "1", "Permissible values for the cycle time in milliseconds are 20...1000!", 1002 },
-        { 9, "1001", "0", "Permissible values for the cycle time in milliseconds are 20...1000!", 1002 },
-        { 9, "", "5", "Permissible values for the cycle time in milliseconds are 20...1000!", 1002 },
-        { 9, "500", "0", "Permissible values for the node-ID are 1...127!", 1033 },
-        { 9, "500", "128", "Permissible values for the node-ID are 1...127!", 1033 },
-        { 7, "19", "1", "Die Zykluszeit muss im Bereich von 20...1000 Millisekunden liegen!", 1002 },
-        { 7, "20", "128", "Die Knotennummer muss im Bereich von 1...127 liegen!", 1033 },
-        { 12, "10", "1", "Valeurs admises pour le temps de cycle en millisecondes: 20 à 1000!", 1002 },
-        { 12, "20", "200", "Permissible values for the node-ID are 1...127!", 1033 },
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message()
-            << "language " << row.language << ", " << row.cycleTime << " ms, node " << row.nodeId);
-        TestHostTable table(CurrentProject, 15, LumenBuffers);
-        Open(table, row.language);
-        user.messageBoxes.clear();
-        ASSERT_TRUE(UserType(GetDlgItem(page, 1002), row.cycleTime));
-        ASSERT_TRUE(UserType(GetDlgItem(page, 1033), row.nodeId));
-        const LONG_PTR result = Notify(PSN_KILLACTIVE);
-        if (row.message == nullptr) {
-            EXPECT_EQ(result, 0);
-            EXPECT_TRUE(user.messageBoxes.empty());
-        } else {
-            EXPECT_EQ(result, 2);
-            ASSERT_EQ(user.messageBoxes.size(), 1u);
-            EXPECT_EQ(user.messageBoxes[0].text, row.message);
-            EXPECT_EQ(user.messageBoxes[0].caption, "CORVANE");
-            EXPECT_EQ(user.messageBoxes[0].icon, static_cast<UINT>(MB_ICONWARNING));
-            EXPECT_EQ(GetFocus(), GetDlgItem(page, row.field));
-            DWORD start = 99;
-            DWORD end = 0;
-            SendDlgItemMessageA(
-                page, row.field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-            EXPECT_EQ(start, 0u);
-            EXPECT_EQ(end, static_cast<DWORD>(Text(page, row.field).size()));
-        }
-        Close();
-    }
-}
-
 TEST_F(LumenPage, ApplyWritesTheEditedSettingsAndNothingElse)
 {
     TestHostTable table(CurrentProject, 15, LumenBuffers);
@@ -226,21 +181,6 @@ TEST_F(LumenPage, ApplyWritesTheEditedSettingsAndNothingElse)
     EXPECT_EQ(table[7], "C:\\Texts\\Panel.xtd");
     EXPECT_EQ(table[8], "66537");
     EXPECT_EQ(table[12], "1");
-}
-
-TEST_F(LumenPage, AStoredTextThatBeginsNoEntryLeavesTheListEmptyAndApplyWritesEmpty)
-{
-    std::vector<std::string> values = CurrentProject;
-    values[2] = "115200";
-    values[13] = "";
-    values[0] = "warm"; // begins an entry, in any case
-    TestHostTable table(values, 15, LumenBuffers);
-    Open(table);
-    EXPECT_EQ(Selection(page, 1000), -1);
-    EXPECT_EQ(Text(page, 1001), "WARMSTART");
-    Notify(PSN_APPLY);
-    EXPECT_EQ(table[2], "");
-    EXPECT_EQ(table[0], "WARMSTART");
 }
 
 TEST_F(LumenPage, AnOlderProjectIsShownLockedAndOnlyItsFirstEntriesAreWritten)
@@ -285,47 +225,6 @@ TEST_F(LumenPage, AnOlderProjectIsShownLockedAndOnlyItsFirstEntriesAreWritten)
                 EXPECT_EQ(table[entry], "untouched") << entry;
             Close();
         }
-    }
-}
-
-TEST_F(LumenPage, AnUnusableEventFileLocksThePageAndOnlyCancellingLeavesIt)
-{
-    struct Row {
-        const char* file;
-        const char* message;
-    };
-    const Row rows[] = {
-        { "missing.xml", "Error: Loading XML -File!" },
-        { "empty-document.xml", "Error: Empty XML-Document!" },
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.file);
-        lumenPage.UseEventFile(Fixture(row.file));
-        TestHostTable table(CurrentProject, 15, LumenBuffers);
-        Open(table);
-        ASSERT_EQ(user.messageBoxes.size(), 1u);
-        EXPECT_EQ(user.messageBoxes[0].text, row.message);
-        EXPECT_EQ(user.messageBoxes[0].caption, "Corvane");
-        EXPECT_EQ(user.messageBoxes[0].icon, static_cast<UINT>(MB_ICONWARNING));
-        user.messageBoxes.clear();
-        EXPECT_TRUE(ListTexts(page, 1000).empty());
-        EXPECT_TRUE(ListTexts(page, 1022).empty());
-        EXPECT_EQ(Text(page, 1002), "");
-        EXPECT_EQ(Text(page, 1033), "127");
-        for (int id : { 1000, 1002, 1022, 1004, 1003, 1007, 1015, 1032, 1033 })
-            EXPECT_FALSE(Enabled(page, id)) << id;
-        // The empty cycle time reads as 0: every attempt to leave or apply is refused.
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            EXPECT_EQ(Notify(PSN_KILLACTIVE), 2);
-            ASSERT_EQ(user.messageBoxes.size(), 1u);
-            EXPECT_EQ(user.messageBoxes[0].text,
-                "Permissible values for the cycle time in milliseconds are 20...1000!");
-            EXPECT_EQ(user.messageBoxes[0].caption, "CORVANE");
-            user.messageBoxes.clear();
-        }
-        Close();
-        for (std::size_t entry = 0; entry < 15; ++entry)
-            EXPECT_EQ(table[entry], CurrentProject[entry]) << entry;
     }
 }
 
@@ -376,24 +275,6 @@ TEST_F(LumenPage, FontRowsAndTheTextDatabaseAreRemovedAtOnce)
     EXPECT_TRUE(user.messageBoxes.empty());
     EXPECT_TRUE(user.fileRequests.empty()) << "choosing files is not offered yet";
     EXPECT_EQ(table[4], "Default");
-}
-
-TEST_F(LumenPage, TheLightningIsDrawnInTheFramesLeftOfTheInputs)
-{
-    TestHostTable table(CurrentProject, 15, LumenBuffers);
-    Open(table);
-    for (int frame : LumenLightningFrames) {
-        RECT frameRect{};
-        RECT pageRect{};
-        GetWindowRect(GetDlgItem(page, frame), &frameRect);
-        GetWindowRect(page, &pageRect);
-        // The bolt's middle, 16 pixels into the 32-pixel icon.
-        const COLORREF pixel
-            = WindowPixel(page, frameRect.left - pageRect.left + 16, frameRect.top - pageRect.top + 16);
-        SCOPED_TRACE(frame);
-        EXPECT_GT(GetRValue(pixel), 180);
-        EXPECT_LT(GetGValue(pixel), 80);
-    }
 }
 
 TEST(LumenTemplates, VariantsDifferOnlyInTheirInterruptGroupTextsAndTheFrenchHeight)

@@ -1,7 +1,6 @@
 // The RQ601 plug-ins without a panel (RQ601_64DlgInt, RQ601_128DlgInt) run by the real
-// corvane-host in an installed layout: editing, leaving with a bad value, apply, OK and cancel on
-// the parameter file, the downloader started beside the plug-in, an older project and a target
-// XML file that is missing or lies in the wrong folder.
+// corvane-host in an installed layout: editing, apply, OK and cancel on the parameter file and an
+// older project (what both RQ601 pages do alike: controller_page_host_e2e_test.cpp).
 #include "installed_page.h"
 
 #include <gtest/gtest.h>
@@ -40,27 +39,6 @@ TEST_F(PanelLessInHost, EditsAndOkSaveTheSettingsAndTheChosenEvent)
             "6 = 524288\n", "7 = 5\n", "8 = 500KBaud\n", "9 = 7\n", "# An RQ-CPU601 128K project\n" })
         EXPECT_TRUE(Contains(saved, line)) << line << "\n" << saved;
     EXPECT_FALSE(Contains(saved, "10 =")) << saved;
-}
-
-TEST_F(PanelLessInHost, LeavingWithABadValueIsRefusedWithTheMessageUntilItIsGood)
-{
-    const HostRun run = Run({ "type 1002 19", "leave", "type 1002 1000", "type 1015 128", "leave", "apply",
-        "type 1015 127", "leave", "apply", "type 1002 500", "cancel" });
-    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
-    EXPECT_TRUE(Contains(run.out,
-        "> leave\nmessage box: CORVANE | warning | Permissible values for the cycle time in milliseconds are "
-        "20...1000! | ok\npage stays\n"))
-        << run.out;
-    EXPECT_EQ(Occurrences(run.out,
-                  "message box: CORVANE | warning | Permissible values for the node-ID are 1...127! | ok"),
-        2u)
-        << "once on leaving, once on apply\n"
-        << run.out;
-    EXPECT_TRUE(Contains(run.out, "> leave\npage left\n")) << run.out;
-    const std::string saved = ReadAll(params);
-    EXPECT_TRUE(Contains(saved, "1 = 1000\n")) << saved;
-    EXPECT_TRUE(Contains(saved, "9 = 127\n")) << saved;
-    EXPECT_FALSE(Contains(saved, "1 = 500\n")) << "cancel after apply keeps what was applied";
 }
 
 TEST_F(PanelLessInHost, GermanAndFrenchUsersReadTheirTitlesAndMessages)
@@ -104,40 +82,6 @@ TEST_F(PanelLessInHost, TheSixtyFourKPluginReadsItsOwnEventFile)
     EXPECT_TRUE(Contains(ReadAll(params), "7 = 9\n")) << ReadAll(params);
 }
 
-TEST_F(PanelLessInHost, StartDownloadsBesideThePluginInTheUsersLanguage)
-{
-    struct Case {
-        InstalledPlugin which;
-        const char* language;
-        const char* word;
-    };
-    const Case cases[] = {
-        { PanelLess128, "9", "ENGLISH" },
-        { PanelLess128, "7", "GERMAN" },
-        { PanelLess128, "12", "FRENCH" },
-        { PanelLess64, "9", "ENGLISH" },
-    };
-    const fs::path installed = root / "plugins" / "Download";
-    fs::copy_file(PROCESS_PROBE, installed);
-    fs::permissions(installed, fs::perms::owner_all);
-    for (const Case& one : cases) {
-        Install(one.which);
-        SCOPED_TRACE(plugin.filename().string() + " " + one.language);
-        const fs::path record = root / (plugin.stem().string() + "-probe-" + one.language);
-        const HostRun run = Run({ "click 1004", "cancel" }, { "--lang", one.language },
-            { "PROBE_OUT=" + record.string(), "PROBE_SLEEP_MS=0" });
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        const std::vector<std::string> fields = ProbeRecord(record);
-        ASSERT_EQ(fields.size(), 4u) << "program, parent, session and one argument";
-        EXPECT_EQ(fields[0], installed.string());
-        EXPECT_EQ(fields[3], one.word);
-    }
-    fs::remove(installed);
-    const HostRun missing = Run({ "click 1004", "cancel" });
-    EXPECT_EQ(missing.exitCode, 0) << missing.err;
-    EXPECT_FALSE(Contains(missing.out, "message box")) << "a missing program is not reported";
-}
-
 TEST_F(PanelLessInHost, AnOlderProjectIsLockedAndKeepsItsTable)
 {
     UseParameters("panelless-old-params.txt");
@@ -151,27 +95,6 @@ TEST_F(PanelLessInHost, AnOlderProjectIsLockedAndKeepsItsTable)
     EXPECT_TRUE(Contains(run.out, "control 1002: \"200\" disabled")) << run.out;
     EXPECT_TRUE(Contains(run.out, "control 1005: \"\" disabled")) << run.out;
     EXPECT_TRUE(Contains(run.out, "sheet: applied\nparameters (3 entries):\n")) << run.out;
-    EXPECT_EQ(ReadAll(params), original);
-}
-
-TEST_F(PanelLessInHost, AnEventFileMissingAboveThePluginIsReportedAndHoldsThePageUntilCancelled)
-{
-    // Beside the plug-in is the wrong place: the file is looked for one folder above it.
-    fs::rename(root / PanelLess128.eventFile, root / "plugins" / PanelLess128.eventFile);
-    const HostRun run = Run({ "show 1002", "show 1015", "leave", "ok", "cancel" });
-    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
-    EXPECT_EQ(Occurrences(run.out, "message box: Corvane | warning | Error: Loading XML -File! | ok"), 1u)
-        << run.out;
-    // The empty cycle time holds the page: only cancelling closes the sheet.
-    EXPECT_EQ(Occurrences(run.out,
-                  "message box: CORVANE | warning | Permissible values for the cycle time in milliseconds "
-                  "are 20...1000!"),
-        2u)
-        << run.out;
-    EXPECT_TRUE(Contains(run.out, "control 1002: \"\" disabled")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "control 1015: \"127\" disabled")) << run.out;
-    EXPECT_FALSE(Contains(run.out, "sheet: applied")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "sheet: cancelled")) << run.out;
     EXPECT_EQ(ReadAll(params), original);
 }
 

@@ -1,10 +1,11 @@
 // The RQ601 page without a panel on real dialogs, driven as a user would: what it shows of the
-// host's ten entries, the interrupt-source choices written at once into entries 3 to 7, leaving
-// with bad values, apply, older and odd-sized tables, and a target XML file that cannot be used.
+// host's ten entries, the interrupt-source choices written at once into entries 3 to 7, apply,
+// older and odd-sized tables; with the cases both RQ601 pages share (controller_page_cases.h).
+#include "controller_page_cases.h"
 #include "page_harness.h"
 
-#include <rq601/controller_page.h>
-#include <rq601/panelless_page.h>
+#include <targetpages/rq601/controller_page.h>
+#include <targetpages/rq601/panelless_page.h>
 
 #include <platform/base.h>
 #include <platform/modules.h>
@@ -48,6 +49,12 @@ const char* const EnglishOldProject = "The project was created with Corvane V.2.
 const char* const GermanOldProject = "Das Projekt wurde mit Corvane V.2.2 erstellt!\n\rBitte erstellen Sie "
                                      "die Steuerungskonfiguration\r\nmit "
                                      "\"Extras->Standardkonfiguration\" neu!";
+
+const ControllerPageKind PanelLessKind{ "PanelLess128", &panelLessPage, PanelLessPageTemplate,
+    "RQ-CPU601_128K.XML", CurrentProject, Buffers, PanelLessNodeIdEdit, PanelLessCanBaudRateList, 8,
+    PanelLessInterruptLists, PanelLessLightningFrames,
+    { 1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1014, 1015 } };
+INSTANTIATE_TEST_SUITE_P(Rq601, ControllerPageCases, ::testing::Values(&PanelLessKind), KindName);
 
 class PanelLessPage : public ::testing::Test {
 protected:
@@ -161,58 +168,6 @@ TEST_F(PanelLessPage, TheSameEventOnTwoInputsIsReportedInTheUsersLanguageAndStay
     }
 }
 
-TEST_F(PanelLessPage, LeavingRefusesTheFirstBadFieldInTheUsersLanguage)
-{
-    struct Row {
-        WORD language;
-        const char* cycleTime;
-        const char* nodeId;
-        const char* message; // nullptr: the page may be left
-        int field;
-    };
-    const Row rows[] = {
-        { 9, "20", "1", nullptr, 0 },
-        { 9, "1000", "127", nullptr, 0 },
-        { 9, "19", "1", "Permissible values for the cycle time in milliseconds are 20...1000!", 1002 },
-        { 9, "1001", "0", "Permissible values for the cycle time in milliseconds are 20...1000!", 1002 },
-        { 9, "", "5", "Permissible values for the cycle time in milliseconds are 20...1000!", 1002 },
-        { 9, "500", "0", "Permissible values for the node-ID are 1...127!", 1015 },
-        { 9, "500", "128", "Permissible values for the node-ID are 1...127!", 1015 },
-        { 7, "19", "1", "Die Zykluszeit muss im Bereich von 20...1000 Millisekunden liegen!", 1002 },
-        { 7, "20", "128", "Die Knotennummer muss im Bereich von 1...127 liegen!", 1015 },
-        { 12, "1001", "1", "Valeurs admises pour le temps de cycle en millisecondes: 20 à 1000!", 1002 },
-        { 12, "20", "0", "Permissible values for the node-ID are 1...127!", 1015 },
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message()
-            << "language " << row.language << ", " << row.cycleTime << " ms, node " << row.nodeId);
-        TestHostTable table(CurrentProject, 10, Buffers);
-        Open(table, row.language);
-        ASSERT_TRUE(UserType(GetDlgItem(page, 1002), row.cycleTime));
-        ASSERT_TRUE(UserType(GetDlgItem(page, 1015), row.nodeId));
-        const LONG_PTR result = harness.Notify(PSN_KILLACTIVE);
-        if (row.message == nullptr) {
-            EXPECT_EQ(result, 0);
-            EXPECT_TRUE(Boxes().empty());
-        } else {
-            EXPECT_EQ(result, 2);
-            ASSERT_EQ(Boxes().size(), 1u);
-            EXPECT_EQ(Boxes()[0].text, row.message);
-            EXPECT_EQ(Boxes()[0].caption, "CORVANE");
-            EXPECT_EQ(Boxes()[0].icon, static_cast<UINT>(MB_ICONWARNING));
-            EXPECT_EQ(GetFocus(), GetDlgItem(page, row.field));
-            DWORD start = 99;
-            DWORD end = 0;
-            SendDlgItemMessageA(
-                page, row.field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-            EXPECT_EQ(start, 0u);
-            EXPECT_EQ(end, static_cast<DWORD>(Text(page, row.field).size()));
-        }
-        Boxes().clear();
-        harness.Close();
-    }
-}
-
 TEST_F(PanelLessPage, ApplyWritesTheEditedSettingsIntoEntriesZeroToTwoEightAndNine)
 {
     TestHostTable table(CurrentProject, 10, Buffers);
@@ -234,23 +189,6 @@ TEST_F(PanelLessPage, ApplyWritesTheEditedSettingsIntoEntriesZeroToTwoEightAndNi
     EXPECT_EQ(table[3], "66537");
     EXPECT_EQ(table[7], "1");
     EXPECT_EQ(table[10], "untouched");
-}
-
-TEST_F(PanelLessPage, AStoredTextThatBeginsNoEntryLeavesTheListEmptyAndApplyWritesEmpty)
-{
-    std::vector<std::string> values = CurrentProject;
-    values[0] = "cold"; // begins an entry, in any case
-    values[2] = "115200";
-    values[8] = "2000KBaud";
-    TestHostTable table(values, 10, Buffers);
-    Open(table);
-    EXPECT_EQ(Text(page, 1001), "COLDSTART");
-    EXPECT_EQ(Selection(page, 1000), -1);
-    EXPECT_EQ(Selection(page, 1014), -1);
-    harness.Notify(PSN_APPLY);
-    EXPECT_EQ(table[0], "COLDSTART");
-    EXPECT_EQ(table[2], "");
-    EXPECT_EQ(table[8], "");
 }
 
 TEST_F(PanelLessPage, AShorterTableIsAnOlderProjectShownLockedAndWrittenOnlyBelowItsCount)
@@ -294,66 +232,6 @@ TEST_F(PanelLessPage, AShorterTableIsAnOlderProjectShownLockedAndWrittenOnlyBelo
         EXPECT_EQ(table[8], "50KBaud");
         EXPECT_EQ(table[9], "5");
         harness.Close();
-    }
-}
-
-TEST_F(PanelLessPage, AnUnusableEventFileLocksThePageAndOnlyCancellingLeavesIt)
-{
-    struct Row {
-        const char* file;
-        const char* message;
-    };
-    const Row rows[] = {
-        { "missing.xml", "Error: Loading XML -File!" },
-        { "empty-document.xml", "Error: Empty XML-Document!" },
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.file);
-        panelLessPage.UseEventFile(Fixture(row.file));
-        TestHostTable table(CurrentProject, 10, Buffers);
-        Open(table);
-        ASSERT_EQ(Boxes().size(), 1u);
-        EXPECT_EQ(Boxes()[0].text, row.message);
-        EXPECT_EQ(Boxes()[0].caption, "Corvane");
-        EXPECT_EQ(Boxes()[0].icon, static_cast<UINT>(MB_ICONWARNING));
-        Boxes().clear();
-        EXPECT_TRUE(ListTexts(page, 1000).empty());
-        EXPECT_TRUE(ListTexts(page, 1005).empty());
-        EXPECT_TRUE(ListTexts(page, 1014).empty());
-        EXPECT_EQ(Text(page, 1002), "");
-        EXPECT_EQ(Text(page, 1015), "127");
-        for (int id : { 1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1014, 1015 })
-            EXPECT_FALSE(Enabled(page, id)) << id;
-        // The empty cycle time reads as 0: every attempt to leave or apply is refused.
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            EXPECT_EQ(harness.Notify(PSN_KILLACTIVE), 2);
-            ASSERT_EQ(Boxes().size(), 1u);
-            EXPECT_EQ(
-                Boxes()[0].text, "Permissible values for the cycle time in milliseconds are 20...1000!");
-            EXPECT_EQ(Boxes()[0].caption, "CORVANE");
-            Boxes().clear();
-        }
-        harness.Close();
-        for (std::size_t entry = 0; entry < CurrentProject.size(); ++entry)
-            EXPECT_EQ(table[entry], CurrentProject[entry]) << entry;
-    }
-}
-
-TEST_F(PanelLessPage, TheLightningIsDrawnInTheFramesLeftOfTheInputs)
-{
-    TestHostTable table(CurrentProject, 10, Buffers);
-    Open(table);
-    RECT pageRect{};
-    GetWindowRect(page, &pageRect);
-    for (int frame : PanelLessLightningFrames) {
-        SCOPED_TRACE(frame);
-        RECT frameRect{};
-        ASSERT_TRUE(GetWindowRect(GetDlgItem(page, frame), &frameRect));
-        // The bolt's middle, 16 pixels into the 32-pixel icon.
-        const COLORREF pixel
-            = WindowPixel(page, frameRect.left - pageRect.left + 16, frameRect.top - pageRect.top + 16);
-        EXPECT_GT(GetRValue(pixel), 180);
-        EXPECT_LT(GetGValue(pixel), 80);
     }
 }
 

@@ -1,6 +1,6 @@
 // The RQ601 plug-ins without a panel as data: what each variant reads and writes, and the page
 // templates and old-project string each language gets.
-#include <rq601/panelless_page.h>
+#include <targetpages/rq601/panelless_page.h>
 
 #include <platform/base.h>
 #include <platform/modules.h>
@@ -15,24 +15,23 @@
 
 namespace {
 
-TEST(PanelLessVariants, EachPluginNamesItsOwnFileTemplateAndEventFile)
+TEST(PanelLessVariants, EachPluginFileFindsItsOwnTemplateAndEventFile)
 {
     struct Row {
-        const PanelLessVariant* variant;
-        const char* moduleFile;
+        const char* installedFile;
         int dialogId;
         const char* eventFile;
         bool initCommonControls;
     };
     const Row rows[] = {
-        { &PanelLess64Variant, "RQ601_64DlgInt.dll", 101, "RQ-CPU601_64K.XML", false },
-        { &PanelLess128Variant, "RQ601_128DlgInt.dll", 105, "RQ-CPU601_128K.XML", true },
+        { "/opt/corvane/plugins/RQ601_64DlgInt.so", 101, "RQ-CPU601_64K.XML", false },
+        { "/opt/corvane/plugins/RQ601_128DlgInt.so", 105, "RQ-CPU601_128K.XML", true },
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.moduleFile);
-        EXPECT_STREQ(row.variant->moduleFileName, row.moduleFile);
-        EXPECT_EQ(row.variant->dialogId, row.dialogId);
-        const ControllerPageLayout layout = PanelLessPageLayout(*row.variant);
+        SCOPED_TRACE(row.installedFile);
+        const PluginVariant& plugin = PluginVariantOf(PageFamily::Rq601PanelLess, row.installedFile);
+        EXPECT_EQ(plugin.dialogId, row.dialogId);
+        const ControllerPageLayout layout = PanelLessPageLayout(PanelLessVariantOf(plugin));
         EXPECT_EQ(layout.eventFileName, row.eventFile);
         EXPECT_EQ(layout.initCommonControls, row.initCommonControls);
     }
@@ -81,10 +80,10 @@ TEST(PanelLessTemplates, EachLanguageShowsItsTextsInAPageOfItsSize)
                 "Requires Operation-System >= V2.00!", "RS232--->CAN Routingsettings", "CAN- Baudrate",
                 "Node-Id (1..127)" } },
         { 0x0407, 340,
-            { "Einstellungen", "Baudrate", "Startverhalten", "Maximale Zykluszeit", "Max. Zykluszeit (20-1000ms)",
-                "Aktualisieren des Betriebssystems", "Start..", "Interruptquellen", "I0.0", "I0.3",
-                "Erfordert Betriebssystem >= V2.00!", "RS232--->CAN Routingeinstellungen", "CAN- Baudrate",
-                "Node-Id (1..127)" } },
+            { "Einstellungen", "Baudrate", "Startverhalten", "Maximale Zykluszeit",
+                "Max. Zykluszeit (20-1000ms)", "Aktualisieren des Betriebssystems", "Start..",
+                "Interruptquellen", "I0.0", "I0.3", "Erfordert Betriebssystem >= V2.00!",
+                "RS232--->CAN Routingeinstellungen", "CAN- Baudrate", "Node-Id (1..127)" } },
         { 0x040C, 350,
             { "Réglages", "Débit de bauds", "Comportement au démarrage", "Temps de cycle maximal",
                 "Temps de cycle (20-1000ms)", "Mise à jour système d'exploitation", "commencer...",

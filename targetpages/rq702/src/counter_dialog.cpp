@@ -1,6 +1,6 @@
 // The "COUNTER" dialog: the mode of the fast inputs I0.0 to I0.3 and its values, over the page.
-#include <rq702/counter_settings.h>
-#include <rq702/page_state.h>
+#include <targetpages/rq702/counter_settings.h>
+#include <targetpages/rq702/page_state.h>
 
 #include <targetpages/host_record.h>
 #include <targetpages/page_picture.h>

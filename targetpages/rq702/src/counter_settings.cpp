@@ -1,4 +1,4 @@
-#include <rq702/counter_settings.h>
+#include <targetpages/rq702/counter_settings.h>
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include <rq702/input_events.h>
+#include <targetpages/rq702/input_events.h>
 
 StoredEvent ReadStoredEvent(std::int64_t stored, const EventTable& events)
 {

@@ -1,9 +1,10 @@
-#include <rq702/page_state.h>
-#include <rq702/rq702_page.h>
+#include <targetpages/rq702/page_state.h>
+#include <targetpages/rq702/rq702_page.h>
 
 #include <targetpages/canlink/can_group.h>
 #include <targetpages/page_fields.h>
 #include <targetpages/page_picture.h>
+#include <targetpages/page_record.h>
 #include <targetpages/program_start.h>
 
 #include <platform/base.h>
@@ -13,8 +14,13 @@
 
 #include <string>
 
-const Rq702Variant Rq702DlgVariant{ "RQ702Dlg.dll", 12, 14, "CORVANE" };
-const Rq702Variant Rq702LumenDlgVariant{ "RQ702LumenDlg.dll", 17, 19, Rq702Caption };
+const Rq702Variant Rq702DlgVariant{ PluginVariantNamed("RQ702Dlg.dll"), 12, 14, "CORVANE" };
+const Rq702Variant Rq702LumenDlgVariant{ PluginVariantNamed("RQ702LumenDlg.dll"), 17, 19, Rq702Caption };
+
+const Rq702Variant& Rq702VariantOf(const PluginVariant& plugin)
+{
+    return plugin.layout == Rq702LumenDlgVariant.plugin.layout ? Rq702LumenDlgVariant : Rq702DlgVariant;
+}
 
 namespace {
 
@@ -32,7 +38,7 @@ std::string eventFileForTests;
 HINSTANCE PluginModule()
 {
     // A plug-in file renamed by a user is still found through this code's own module.
-    HINSTANCE module = GetModuleHandleA(state.variant->moduleFileName);
+    HINSTANCE module = GetModuleHandleA(state.variant->plugin.moduleFileName);
     return module != nullptr ? module : CORVANE_THIS_MODULE();
 }
 
@@ -84,7 +90,7 @@ void ShowStringBox(HWND page, UINT stringId, UINT icon)
 
 bool LoadEvents(HWND page)
 {
-    EventListSource source{ Rq702EventFileName, {}, Rq700EventListMessages };
+    EventListSource source{ state.variant->plugin.targetXmlName, {}, Rq700EventListMessages };
     for (std::size_t slot = 0; slot < InputEventSlotCount; ++slot)
         source.comboIds[slot] = InputEventSlots[slot].list;
     // The lists are filled in the order 1008, 1007, 1043, 1041.
@@ -105,7 +111,7 @@ void ReadInputEvents(HWND page)
     }
 }
 
-void Initialise(HWND page, const PROPSHEETPAGEA* description)
+void Initialise(HWND page, const TargetPageHostData* host)
 {
     const Rq702Variant* variant = chosenVariant != nullptr ? chosenVariant : &Rq702DlgVariant;
     // A page created again without its WM_DESTROY would otherwise leak the pictures.
@@ -116,8 +122,7 @@ void Initialise(HWND page, const PROPSHEETPAGEA* description)
     state.module = PluginModule();
     LoadPictures();
     const bool eventsRead = LoadEvents(page);
-    state.host
-        = description != nullptr ? reinterpret_cast<TargetPageHostData*>(description->lParam) : nullptr;
+    state.host = host;
     if (!eventsRead) {
         SendDlgItemMessageA(
             page, Rq702CanGroup.controls.baudList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Baud125Text));
@@ -173,36 +178,40 @@ void ChooseInputEvent(HWND page, std::size_t slot)
     WarnOnConflict(page, input.list);
 }
 
-INT_PTR Command(HWND page, WPARAM wParam)
+bool Command(HWND page, WPARAM wParam)
 {
+    if (state.page != page)
+        return false;
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
     if (code == BN_CLICKED && id == UpdateButton) {
         StartProgramBesideModule(page, state.module, ImageLoaderProgram, PageTextNow(ImageLoaderArguments));
-        return TRUE;
+        return true;
     }
     if (code == BN_CLICKED && id == CounterButton) {
         if (state.editable)
             OpenCounterDialog(page);
-        return TRUE;
+        return true;
     }
     if (code == CBN_SELCHANGE) {
         for (std::size_t slot = 0; slot < InputEventSlotCount; ++slot)
             if (id == InputEventSlots[slot].list) {
                 if (state.editable)
                     ChooseInputEvent(page, slot);
-                return TRUE;
+                return true;
             }
         if (id == StartBehaviourList || id == Rq702CanGroup.controls.baudList) {
             WarnOnConflict(page, id);
-            return TRUE;
+            return true;
         }
     }
-    return HandleCanGroupCommand(page, Rq702CanGroup, wParam) ? TRUE : FALSE;
+    return HandleCanGroupCommand(page, Rq702CanGroup, wParam);
 }
 
 INT_PTR Leave(HWND page)
 {
+    if (state.page != page)
+        return FALSE;
     const std::optional<CanGroupRefusal> refusal = FirstCanGroupRefusal(page, Rq702CanGroup);
     if (!refusal)
         return AllowLeavingPage(page);
@@ -212,10 +221,10 @@ INT_PTR Leave(HWND page)
     return RefuseLeavingPage(page, refusal->controlId, PageTextNow(*refusal->message), caption);
 }
 
-INT_PTR Apply(HWND page)
+void Apply(HWND page, const TargetPageHostData*)
 {
     // A page that shows fallback values would overwrite the project's settings with them.
-    if (state.editable) {
+    if (state.page == page && state.editable) {
         WriteParameterFromControl(state.host, StartBehaviourEntry, page, StartBehaviourList);
         // The glide-NET word is written only when the page read it: a table between the two
         // bounds keeps the word it holds.
@@ -223,26 +232,38 @@ INT_PTR Apply(HWND page)
         ApplyCanGroup(page, Rq702CanGroup, state.host,
             count >= GlideNetWriteBound && count >= state.variant->glideNetBound);
     }
-    SetWindowLongPtrA(page, DWL_MSGRESULT, PSNRET_NOERROR);
-    return TRUE;
 }
 
-void DrawPictures(HWND page, HDC dc)
+// The pictures are drawn where the background is erased (the platform's static controls ask for
+// colours without a device context).
+INT_PTR DrawPictures(HWND page, UINT message, WPARAM wParam, LPARAM)
 {
+    if (message != WM_ERASEBKGND || state.page != page)
+        return FALSE;
+    const auto dc = reinterpret_cast<HDC>(wParam);
     for (int frame : RisingEdgeFrames)
         DrawBitmapAtFrame(page, dc, frame, state.risingEdge);
     for (int frame : FallingEdgeFrames)
         DrawBitmapAtFrame(page, dc, frame, state.fallingEdge);
-    if (state.interruptIcon == nullptr)
-        return;
     for (int frame : InterruptIconFrames) {
         RECT frameRect{};
-        if (!GetWindowRect(GetDlgItem(page, frame), &frameRect))
+        if (state.interruptIcon == nullptr || !GetWindowRect(GetDlgItem(page, frame), &frameRect))
             continue;
         POINT topLeft{ frameRect.left, frameRect.top };
         ScreenToClient(page, &topLeft);
         DrawIcon(dc, topLeft.x, topLeft.y, state.interruptIcon);
     }
+    return TRUE;
+}
+
+void Forget(HWND page)
+{
+    if (state.page != page)
+        return;
+    FreePictures();
+    state.host = nullptr;
+    state.page = nullptr;
+    state.editable = false;
 }
 
 } // namespace
@@ -264,44 +285,17 @@ void SetRq702EventFileForTests(const std::string& path)
 
 INT_PTR Rq702PageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        Initialise(page, reinterpret_cast<const PROPSHEETPAGEA*>(lParam));
-        return TRUE;
-    case WM_COMMAND:
-        return state.page == page ? Command(page, wParam) : FALSE;
-    case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header == nullptr || state.page != page)
-            return FALSE;
-        if (header->code == PSN_KILLACTIVE)
-            return Leave(page);
-        if (header->code == PSN_APPLY)
-            return Apply(page);
-        return FALSE;
-    }
-    case WM_ERASEBKGND:
-        // The pictures are drawn where the background is erased (the platform's static controls
-        // ask for colours without a device context).
-        if (state.page != page)
-            return FALSE;
-        DrawPictures(page, reinterpret_cast<HDC>(wParam));
-        return TRUE;
-    case WM_DESTROY:
-        if (state.page == page) {
-            FreePictures();
-            state.host = nullptr;
-            state.page = nullptr;
-            state.editable = false;
-        }
-        return FALSE;
-    default:
-        return FALSE;
-    }
+    static const SheetPageHandlers handlers{ .initialise = Initialise,
+        .command = Command,
+        .leave = Leave,
+        .apply = Apply,
+        .other = DrawPictures,
+        .destroy = Forget };
+    return HandleSheetPageMessage(handlers, page, message, wParam, lParam);
 }
 
 TargetPageDescription Rq702PageDescription()
 {
     const Rq702Variant& variant = chosenVariant != nullptr ? *chosenVariant : Rq702DlgVariant;
-    return { variant.moduleFileName, Rq702PageDialogId, Rq702Title, Rq702PageProcedure };
+    return { variant.plugin.moduleFileName, variant.plugin.dialogId, Rq702Title, Rq702PageProcedure };
 }

@@ -1,6 +1,6 @@
 // The templates of the page (105) and of the counter dialog ("COUNTER") in German, English and
 // French, the old-project strings, the edge and controller pictures and the interrupt icon.
-#include <rq702/rq702_page.h>
+#include <targetpages/rq702/rq702_page.h>
 
 #include <platform/ui.h>
 

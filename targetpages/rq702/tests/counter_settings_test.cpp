@@ -1,6 +1,6 @@
 // The counter dialog's rules without windows: start per mode, mode layouts, event choices, value
 // ranges and what Apply stores.
-#include <rq702/counter_settings.h>
+#include <targetpages/rq702/counter_settings.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The input-event rules of the RQ702 page without windows: stored entries to selections, choices
 // to entry texts and bits, the conflict test.
-#include <rq702/input_events.h>
+#include <targetpages/rq702/input_events.h>
 
 #include <gtest/gtest.h>
 

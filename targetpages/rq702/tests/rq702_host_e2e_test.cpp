@@ -1,7 +1,7 @@
 // RQ702Dlg.so and RQ702LumenDlg.so run by the real corvane-host in an installed layout (the
 // target XML one folder above the plug-ins): editing and OK write the parameter file, bad ids are
-// refused with the page's messages, Cancel leaves the file, the counter dialog, the ImageLoader
-// start, and pictures of every template.
+// refused with the page's messages, Cancel leaves the file, the counter dialog, and pictures of
+// every template (the ImageLoader start: program_start_e2e_test.cpp).
 #include "installed_plugin.h"
 
 #include <gtest/gtest.h>
@@ -208,29 +208,6 @@ TEST_F(HostWithRq702Page, OlderTablesAreToldAndKeepWhatThePageCannotShow)
         if (c.lumen) {
             EXPECT_TRUE(Contains(saved, "12 = 2147483652\n")) << saved;
         }
-    }
-}
-
-TEST_F(HostWithRq702Page, UpdateStartsImageLoaderBesideThePlugin)
-{
-    const fs::path imageLoader = root / "plugins" / "ImageLoader";
-    fs::copy_file(PROCESS_PROBE, imageLoader);
-    fs::permissions(imageLoader, fs::perms::owner_all);
-    struct Case {
-        const char* language;
-        const char* word;
-    };
-    for (const Case c : { Case{ "7", "GERMAN" }, Case{ "9", "ENGLISH" }, Case{ "12", "ENGLISH" } }) {
-        SCOPED_TRACE(c.language);
-        const fs::path record = root / (std::string("probe-") + c.language);
-        const HostRun run = Run({ "click 1006", "cancel" }, { "--lang", c.language },
-            { "PROBE_OUT=" + record.string(), "PROBE_SLEEP_MS=0" });
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        const std::vector<std::string> fields = ProbeRecord(record);
-        ASSERT_EQ(fields.size(), 5u) << "program, parent, session and two arguments";
-        EXPECT_EQ(fields[0], imageLoader.string());
-        EXPECT_EQ(fields[3], "0");
-        EXPECT_EQ(fields[4], c.word);
     }
 }
 

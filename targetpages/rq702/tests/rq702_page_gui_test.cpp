@@ -2,7 +2,7 @@
 // it, with the host's messages for leaving and applying, and the counter dialog run for real.
 #include "page_harness.h"
 
-#include <rq702/rq702_page.h>
+#include <targetpages/rq702/rq702_page.h>
 
 #include <targetpages/canlink/can_group.h>
 

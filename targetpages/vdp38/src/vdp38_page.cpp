@@ -1,23 +1,21 @@
-#include <targetpages/vdp38_page.h>
+#include <targetpages/vdp38/vdp38_page.h>
 
 #include <targetpages/canlink/can_group.h>
 #include <targetpages/canlink/participant_dialog.h>
 #include <targetpages/host_record.h>
 #include <targetpages/page_fields.h>
+#include <targetpages/page_record.h>
 #include <targetpages/program_start.h>
 
 #include <platform/modules.h>
 #include <platform/process.h>
 #include <platform/ui.h>
 
-#include <string>
+#include <iterator>
 
 namespace {
 
 const char* const StartBehaviours[] = { "HALT", "WARMSTART", "COLDSTART" };
-
-// Module state, as every page keeps it: one open page at a time.
-TargetPageHostData* host = nullptr;
 
 HINSTANCE PluginModule()
 {
@@ -26,72 +24,45 @@ HINSTANCE PluginModule()
     return module != nullptr ? module : CORVANE_THIS_MODULE();
 }
 
-// The stored text only when it is a whole entry of the list: a text that is none of them (an
-// empty one included) leaves the list without a selection, and apply then stores "".
-void SelectStoredText(HWND page, int listId, std::string_view stored)
+void Initialise(HWND page, const TargetPageHostData* host)
 {
-    const std::string text(stored);
-    const LRESULT index = SendDlgItemMessageA(
-        page, listId, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
-    SendDlgItemMessageA(page, listId, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-}
-
-void Initialise(HWND page, const PROPSHEETPAGEA* description)
-{
-    host = description != nullptr ? reinterpret_cast<TargetPageHostData*>(description->lParam) : nullptr;
     FillComboBox(page, Vdp38StartBehaviourList, StartBehaviours, std::size(StartBehaviours));
     SelectStoredText(page, Vdp38StartBehaviourList, ParameterText(host, Vdp38StartBehaviourEntry));
     InitialiseCanGroup(page, Vdp38CanGroup, host);
 }
 
-INT_PTR Apply(HWND page)
+void Apply(HWND page, const TargetPageHostData* host)
 {
     WriteParameterFromControl(host, Vdp38StartBehaviourEntry, page, Vdp38StartBehaviourList);
     ApplyCanGroup(page, Vdp38CanGroup, host);
-    SetWindowLongPtrA(page, DWL_MSGRESULT, PSNRET_NOERROR);
-    return TRUE;
 }
 
-INT_PTR Command(HWND page, WPARAM wParam)
+bool Command(HWND page, WPARAM wParam)
 {
     const int id = LOWORD(wParam);
     if (HIWORD(wParam) == BN_CLICKED && id == Vdp38UpdateButton) {
         StartProgramBesideModule(
             page, PluginModule(), ImageLoaderProgram, PageTextNow(Vdp38ImageLoaderArguments));
-        return TRUE;
+        return true;
     }
     if (HIWORD(wParam) == BN_CLICKED && id == Vdp38ConfigureButton) {
-        OpenParticipantDialog(page, PluginModule(), host, Vdp38CanGroup.entries.participants);
-        return TRUE;
+        OpenParticipantDialog(page, PluginModule(), HostRecordOf(page), Vdp38CanGroup.entries.participants);
+        return true;
     }
-    return HandleCanGroupCommand(page, Vdp38CanGroup, wParam) ? TRUE : FALSE;
+    return HandleCanGroupCommand(page, Vdp38CanGroup, wParam);
+}
+
+INT_PTR Leave(HWND page)
+{
+    return LeaveCanGroupPage(page, Vdp38CanGroup, "CORVANE");
 }
 
 } // namespace
 
 INT_PTR Vdp38PageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        Initialise(page, reinterpret_cast<const PROPSHEETPAGEA*>(lParam));
-        return TRUE;
-    case WM_COMMAND:
-        return Command(page, wParam);
-    case WM_NOTIFY:
-        switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
-        case PSN_KILLACTIVE:
-            return LeaveCanGroupPage(page, Vdp38CanGroup, "CORVANE");
-        case PSN_APPLY:
-            return Apply(page);
-        default:
-            return FALSE;
-        }
-    case WM_DESTROY:
-        host = nullptr;
-        return FALSE;
-    default:
-        return FALSE;
-    }
+    static const SheetPageHandlers handlers{ Initialise, Command, Leave, Apply };
+    return HandleSheetPageMessage(handlers, page, message, wParam, lParam);
 }
 
 TargetPageDescription Vdp38PageDescription()

@@ -1,4 +1,4 @@
-#include <targetpages/vdp38_page.h>
+#include <targetpages/vdp38/vdp38_page.h>
 
 #include <targetpages/canlink/participant_dialog.h>
 

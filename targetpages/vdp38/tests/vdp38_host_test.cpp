@@ -1,6 +1,7 @@
 // VDP38Dlg.so run by the real corvane-host in an installed layout: editing and OK write the
 // parameter file, a bad node id is refused with the page's message, Cancel leaves the file, the
-// participant dialog, the ImageLoader start, and pictures of every template.
+// participant dialog, and pictures of every template (the ImageLoader start:
+// program_start_e2e_test.cpp).
 #include "installed_plugin.h"
 
 #include <gtest/gtest.h>
@@ -95,35 +96,6 @@ TEST_F(HostWithVdp38Page, TheParticipantDialogWritesItsEntry)
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
     EXPECT_NE(run.out.find("dialog box NETCONF"), std::string::npos) << run.out;
     EXPECT_NE(ReadAll(params).find("4 = 36\n"), std::string::npos) << run.out << ReadAll(params);
-}
-
-TEST_F(HostWithVdp38Page, UpdateStartsImageLoaderBesideThePluginWithTheMemoryCardFolder)
-{
-    const fs::path imageLoader = root / "plugins" / "ImageLoader";
-    fs::copy_file(PROCESS_PROBE, imageLoader);
-    fs::permissions(imageLoader, fs::perms::owner_all);
-    struct Case {
-        const char* language;
-        const char* word;
-    };
-    for (const Case c :
-        { Case{ "7", "GERMAN" }, Case{ "9", "ENGLISH" }, Case{ "12", "ENGLISH" }, Case{ "10", "ENGLISH" } }) {
-        SCOPED_TRACE(c.language);
-        const fs::path record = root / (std::string("probe-") + c.language);
-        const HostRun run = Run({ "click 1006", "cancel" }, { "--lang", c.language },
-            { "PROBE_OUT=" + record.string(), "PROBE_SLEEP_MS=0" });
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        const std::vector<std::string> fields = ProbeRecord(record);
-        ASSERT_EQ(fields.size(), 6u) << "program, parent, session and three arguments";
-        EXPECT_EQ(fields[0], imageLoader.string());
-        EXPECT_EQ(fields[3], "0");
-        EXPECT_EQ(fields[4], c.word);
-        EXPECT_EQ(fields[5], "//disk_mmc//VARNHOLT//VDP38//");
-    }
-    fs::remove(imageLoader);
-    const HostRun missing = Run({ "click 1006", "cancel" });
-    EXPECT_EQ(missing.exitCode, 0) << missing.err;
-    EXPECT_EQ(missing.out.find("message box"), std::string::npos) << "a missing program is not reported";
 }
 
 TEST_F(HostWithVdp38Page, EveryTemplateRendersInEveryLanguage)

@@ -4,7 +4,7 @@
 
 #include <targetpages/canlink/can_group.h>
 #include <targetpages/canlink/participant_dialog.h>
-#include <targetpages/vdp38_page.h>
+#include <targetpages/vdp38/vdp38_page.h>
 
 #include <platform/base.h>
 #include <platform/modules.h>

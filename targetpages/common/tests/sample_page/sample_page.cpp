@@ -6,10 +6,12 @@
 // the cycle time (edit 1101) and hands it back to the page on OK. For the model "SAMPLE-2" the
 // page adds a second page to the sheet, "More Parameters", editing entry 3 (edit 1201).
 #include <targetpages/event_list_page.h>
+#include <targetpages/further_page.h>
 #include <targetpages/host_record.h>
 #include <targetpages/page_export.h>
 #include <targetpages/page_fields.h>
 #include <targetpages/page_language.h>
+#include <targetpages/page_record.h>
 #include <targetpages/program_start.h>
 
 #include <platform/modules.h>
@@ -76,7 +78,6 @@ const PageText oldProjectMessage{ "Das Projekt wurde mit einer älteren Version 
     "The project was created with an old version!" };
 
 // Module state, as the device pages keep it: one open page at a time.
-TargetPageHostData* host = nullptr;
 HWND pageWindow = nullptr;
 EventTable events(15);
 bool oldProject = false;
@@ -87,46 +88,21 @@ void DisableAll(HWND page)
         EnableWindow(GetDlgItem(page, id), FALSE);
 }
 
-INT_PTR MorePageProcedure(HWND page, UINT message, WPARAM, LPARAM lParam)
+void InitialiseMorePage(HWND page, const TargetPageHostData* host)
 {
-    switch (message) {
-    case WM_INITDIALOG: {
-        auto* record
-            = reinterpret_cast<TargetPageHostData*>(reinterpret_cast<const PROPSHEETPAGEA*>(lParam)->lParam);
-        SetWindowLongPtrA(page, DWL_USER, reinterpret_cast<LONG_PTR>(record));
-        ShowParameterInControl(record, MoreEntry, page, MoreEdit);
-        EnableWindow(GetDlgItem(page, MoreEdit), HasParameter(record, MoreEntry));
-        return TRUE;
-    }
-    case WM_NOTIFY:
-        if (reinterpret_cast<const NMHDR*>(lParam)->code == PSN_APPLY) {
-            auto* record = reinterpret_cast<TargetPageHostData*>(GetWindowLongPtrA(page, DWL_USER));
-            WriteParameterFromControl(record, MoreEntry, page, MoreEdit);
-            SetWindowLongPtrA(page, DWL_MSGRESULT, PSNRET_NOERROR);
-            return TRUE;
-        }
-        return FALSE;
-    default:
-        return FALSE;
-    }
+    ShowParameterInControl(host, MoreEntry, page, MoreEdit);
+    EnableWindow(GetDlgItem(page, MoreEdit), HasParameter(host, MoreEntry));
 }
 
-// Adds "More Parameters" to the sheet, as the LM5R_300 page adds its further pages.
-void AddMorePage(HWND page, const PROPSHEETPAGEA* description)
+void ApplyMorePage(HWND page, const TargetPageHostData* host)
 {
-    HINSTANCE module = GetModuleHandleA("SamplePageDlg.dll");
-    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(MorePageDialogId), RT_DIALOG);
-    PROPSHEETPAGEA more;
-    more.dwSize = PROPSHEETPAGEA_V2_SIZE;
-    more.dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
-    more.hInstance = module;
-    more.pResource = found != nullptr
-        ? static_cast<LPCDLGTEMPLATEA>(LockResource(LoadResource(module, found)))
-        : nullptr;
-    more.pszTitle = "More Parameters";
-    more.pfnDlgProc = MorePageProcedure;
-    more.lParam = description->lParam;
-    SendMessageA(GetParent(page), PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(CreatePropertySheetPageA(&more)));
+    WriteParameterFromControl(host, MoreEntry, page, MoreEdit);
+}
+
+INT_PTR MorePageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    static const SheetPageHandlers handlers{ .initialise = InitialiseMorePage, .apply = ApplyMorePage };
+    return HandleSheetPageMessage(handlers, page, message, wParam, lParam);
 }
 
 INT_PTR DetailsProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM)
@@ -154,12 +130,14 @@ INT_PTR DetailsProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     }
 }
 
-void Initialise(HWND page, const PROPSHEETPAGEA* description)
+void Initialise(HWND page, const TargetPageHostData* host)
 {
     pageWindow = page;
-    host = reinterpret_cast<TargetPageHostData*>(description->lParam);
+    // "More Parameters" comes as the LM5R_300 page brings its further pages.
     if (TargetModelName(host) == "SAMPLE-2")
-        AddMorePage(page, description);
+        AddFurtherPage(page, GetModuleHandleA("SamplePageDlg.dll"),
+            { MorePageDialogId, { "More Parameters", nullptr, "More Parameters" }, MorePageProcedure },
+            reinterpret_cast<LPARAM>(host));
     const EventListSource source{ "SAMPLE-TARGET.XML", { InterruptList, 0, 0, 0 }, Rq601EventListMessages };
     LoadEventListIntoPage(page, CORVANE_THIS_MODULE(), source, events);
     oldProject = host == nullptr || host->parameterCount < EntriesNeeded;
@@ -186,7 +164,7 @@ INT_PTR LeavePage(HWND page)
     return AllowLeavingPage(page);
 }
 
-INT_PTR Apply(HWND page)
+void Apply(HWND page, const TargetPageHostData* host)
 {
     // An older project's table keeps its values: the page showed none of them.
     if (!oldProject) {
@@ -194,48 +172,38 @@ INT_PTR Apply(HWND page)
         WriteParameterNumber(
             host, WatchdogEntry, IsDlgButtonChecked(page, WatchdogCheck) == BST_CHECKED ? 1 : 0);
     }
-    SetWindowLongPtrA(page, DWL_MSGRESULT, PSNRET_NOERROR);
-    return TRUE;
+}
+
+bool Command(HWND page, WPARAM wParam)
+{
+    if (LOWORD(wParam) == InterruptList && HIWORD(wParam) == CBN_SELCHANGE) {
+        const int index = static_cast<int>(SendDlgItemMessageA(page, InterruptList, CB_GETCURSEL, 0, 0));
+        WriteParameterNumber(HostRecordOf(page), InterruptEntry, events.NumberAt(index));
+        return true;
+    }
+    if (LOWORD(wParam) == DetailsButton && HIWORD(wParam) == BN_CLICKED) {
+        DialogBoxParamA(GetModuleHandleA("SamplePageDlg.dll"), "DETAILS", page, DetailsProcedure, 0);
+        return true;
+    }
+    if (LOWORD(wParam) == UpdateButton && HIWORD(wParam) == BN_CLICKED) {
+        StartProgramBesideModule(
+            page, CORVANE_THIS_MODULE(), DownloadProgram, PageTextNow(DownloadArguments));
+        return true;
+    }
+    return false;
+}
+
+void Forget(HWND)
+{
+    pageWindow = nullptr;
 }
 
 INT_PTR SamplePageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        Initialise(page, reinterpret_cast<const PROPSHEETPAGEA*>(lParam));
-        return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == InterruptList && HIWORD(wParam) == CBN_SELCHANGE) {
-            const int index = static_cast<int>(SendDlgItemMessageA(page, InterruptList, CB_GETCURSEL, 0, 0));
-            WriteParameterNumber(host, InterruptEntry, events.NumberAt(index));
-            return TRUE;
-        }
-        if (LOWORD(wParam) == DetailsButton && HIWORD(wParam) == BN_CLICKED) {
-            DialogBoxParamA(GetModuleHandleA("SamplePageDlg.dll"), "DETAILS", page, DetailsProcedure, 0);
-            return TRUE;
-        }
-        if (LOWORD(wParam) == UpdateButton && HIWORD(wParam) == BN_CLICKED) {
-            StartProgramBesideModule(
-                page, CORVANE_THIS_MODULE(), DownloadProgram, PageTextNow(DownloadArguments));
-            return TRUE;
-        }
-        return FALSE;
-    case WM_NOTIFY:
-        switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
-        case PSN_KILLACTIVE:
-            return LeavePage(page);
-        case PSN_APPLY:
-            return Apply(page);
-        default:
-            return FALSE;
-        }
-    case WM_DESTROY:
-        host = nullptr;
-        pageWindow = nullptr;
-        return FALSE;
-    default:
-        return FALSE;
-    }
+    static const SheetPageHandlers handlers{
+        .initialise = Initialise, .command = Command, .leave = LeavePage, .apply = Apply, .destroy = Forget
+    };
+    return HandleSheetPageMessage(handlers, page, message, wParam, lParam);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include <fonttext/font_text_download.h>
+#include <targetpages/fonttext/font_text_download.h>
 
-#include <fonttext/panel_files.h>
-#include <fonttext/panel_packets.h>
+#include <targetpages/fonttext/panel_files.h>
+#include <targetpages/fonttext/panel_packets.h>
 
 #include <targetpages/host_record.h>
 #include <targetpages/page_language.h>

@@ -1,6 +1,6 @@
-#include <fonttext/font_text_visualisation.h>
+#include <targetpages/fonttext/font_text_visualisation.h>
 
-#include <fonttext/panel_files.h>
+#include <targetpages/fonttext/panel_files.h>
 
 #include <platform/ui.h>
 

@@ -1,4 +1,4 @@
-#include <fonttext/panel_files.h>
+#include <targetpages/fonttext/panel_files.h>
 
 #include <platform/base.h>
 

@@ -1,4 +1,4 @@
-#include <fonttext/panel_packets.h>
+#include <targetpages/fonttext/panel_packets.h>
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include <fonttext/progress_window.h>
+#include <targetpages/fonttext/progress_window.h>
 
 #include <platform/base.h>
 #include <platform/ui.h>

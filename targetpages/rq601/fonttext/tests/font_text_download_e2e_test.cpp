@@ -7,10 +7,10 @@
 #include "page_harness.h"
 #include "test_files.h"
 
-#include <fonttext/font_text_visualisation.h>
+#include <targetpages/fonttext/font_text_visualisation.h>
 
-#include <rq601/controller_page.h>
-#include <rq601/lumen_page.h>
+#include <targetpages/rq601/controller_page.h>
+#include <targetpages/rq601/lumen_page.h>
 
 #include <gateway/parameter_dialog.h>
 

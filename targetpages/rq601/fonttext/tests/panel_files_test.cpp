@@ -2,7 +2,7 @@
 // files: good ones, wrong names, short, empty and damaged ones, missing ones.
 #include "test_files.h"
 
-#include <fonttext/panel_files.h>
+#include <targetpages/fonttext/panel_files.h>
 
 #include <gtest/gtest.h>
 

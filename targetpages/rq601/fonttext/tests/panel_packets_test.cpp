@@ -1,6 +1,6 @@
 // The bytes of the font and text download: header and data packets as the controller reads
 // them, the block arithmetic of a file, and replies (good, refused, short) with their messages.
-#include <fonttext/panel_packets.h>
+#include <targetpages/fonttext/panel_packets.h>
 
 #include <gtest/gtest.h>
 

@@ -2,18 +2,20 @@
 // The first page ("Common Parameters": start behaviour, maximum cycle time, operating-system
 // update) is the one GetPropertySheet returns; it adds "CAN/glide-NET" and "Communication" to the
 // host's sheet itself. Every page keeps the host record in its DWL_USER slot, so the plug-in has
-// no module state for them. The plug-in file (LM5R_300Dlg.so) only registers the resources and
-// exports GetPropertySheet.
+// no module state for them. The plug-in file (LM5R_300Dlg.so) adds only its family to the one
+// plug-in entry.
 #pragma once
 
 #include <targetpages/page_export.h>
 #include <targetpages/page_language.h>
+#include <targetpages/plugin_variants.h>
 
 #include <platform/ui/resources.h>
 
-inline constexpr const char* Lm5rModuleFileName = "LM5R_300Dlg.dll";
+inline constexpr const PluginVariant& Lm5rPlugin = PluginVariantNamed("LM5R_300Dlg.dll");
+inline constexpr const char* Lm5rModuleFileName = Lm5rPlugin.moduleFileName;
 
-inline constexpr int Lm5rCommonPageId = 101;
+inline constexpr int Lm5rCommonPageId = Lm5rPlugin.dialogId;
 inline constexpr int Lm5rCanPageId = 102;
 inline constexpr int Lm5rCommunicationPageId = 103;
 
