@@ -9,6 +9,7 @@
 #include <platform/base.h>
 #include <platform/ui/loop.h>
 #include <platform/ui/render.h>
+#include <programinfo/early_answers.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +32,7 @@ constexpr const char* Usage
       "  --do ACTION       one action, after those of the script (implies --headless)\n"
       "  --render FILE     write a PNG of the sheet after the actions (implies --headless)\n"
       "  --render-dialog ID|NAME --out FILE  write a PNG of one dialog template of the plug-in\n"
+      "  --version         print the version\n"
       "Actions: tab N, type ID TEXT, click ID, choose ID ENTRY, leave, apply, ok, cancel,\n"
       "         answer ok|cancel|yes|no|..., dialog RESULT, show ID, render FILE\n";
 
@@ -163,6 +165,8 @@ static int RenderPluginDialog(const Options& options)
 
 int main(int argc, char** argv)
 {
+    if (AnswerVersionOrHelp(argc, argv, "corvane-host", Usage))
+        return HostExitOk;
     const std::optional<Options> options = ParseArguments(argc, argv);
     if (!options)
         return HostExitUsage;

@@ -1,0 +1,9 @@
+# What the build delivers, named once for the install rules, the package and the tests that run
+# every program or every plug-in.
+
+# Programs a user or a page starts, the host, the command-line tool and the simulators.
+set(CORVANE_PROGRAMS ImageLoader Download FlashNotice corvane-host corvane-flash rq700-sim smallboot-sim gateway-sim)
+
+# The target-page plug-ins, each with the sample parameter file of the same name.
+set(CORVANE_PLUGINS RQ702Dlg RQ702LumenDlg LM5R_300Dlg VDP38Dlg LM5EXT RavelExt RQ601LumenDlgInt
+                    RQ601Lumen64DlgInt RQ601_64DlgInt RQ601_128DlgInt)
