@@ -1,5 +1,6 @@
 // The samples as a user meets them in the build output: every plug-in opens over its sample
-// parameter file with its target XML found one folder above, without a single message box, and
+// parameter file (which names it) with its target XML found one folder above, without a single
+// message box, and
 // every sample OS file reads as the target type it was made for.
 #include <testsupport/ChildProcess.h>
 
@@ -83,12 +84,14 @@ TEST_F(Samples, EveryPluginOpensOverItsParameterFileWithoutAMessageBox)
         SCOPED_TRACE(plugin);
         const fs::path params = fs::path(CORVANE_SAMPLES_DIR) / "params" / (plugin + ".txt");
         ASSERT_TRUE(fs::exists(params));
-        // No actions: the host opens the sheet, shows every page and cancels.
-        const Output output = Run("corvane-host",
-            { "--plugin", std::string(CORVANE_BUILD_BIN_DIR) + "/" + plugin + ".so", "--params",
-                CopyOf(params), "--headless" });
+        // No plug-in given: the file names its own. No actions: the host opens the sheet, shows
+        // every page and cancels.
+        const Output output = Run("corvane-host", { "--params", CopyOf(params), "--headless" });
         EXPECT_EQ(output.exitCode, 0) << output.text;
         EXPECT_EQ(output.text.find("message box:"), std::string::npos) << output.text;
+        EXPECT_NE(
+            output.text.find(std::string(CORVANE_BUILD_BIN_DIR) + "/" + plugin + ".so"), std::string::npos)
+            << output.text;
         EXPECT_NE(output.text.find("sheet: cancelled"), std::string::npos) << output.text;
     }
 }
