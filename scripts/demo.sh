@@ -47,7 +47,7 @@ seconds_since() {
   echo "$((ms / 1000)).$(printf %03d $((ms % 1000))) s"
 }
 
-echo "== Set-up: Debian packages, then the build (the first build takes 20 to 40 minutes)"
+echo "== Set-up: Debian packages, then the build (the first build takes about 10 minutes)"
 start=$(date +%s%N)
 scripts/install-deps.sh | sed 's/^/   /'
 build_quietly

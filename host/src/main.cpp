@@ -135,7 +135,8 @@ std::optional<Options> ParseArguments(int argc, char** argv)
     if (options.plugin.empty()) {
         std::string error;
         std::error_code ignored;
-        const std::string hostFolder = std::filesystem::canonical("/proc/self/exe", ignored).parent_path().string();
+        const std::string hostFolder
+            = std::filesystem::canonical("/proc/self/exe", ignored).parent_path().string();
         const std::optional<std::string> named = NamedPluginPath(options.params, hostFolder, error);
         if (!named) {
             std::cerr << "corvane-host: " << error << "\n";
