@@ -204,9 +204,12 @@ const char* CliUsage()
            "      otherwise NAME is chosen, or without --device the first device that fits\n"
            "      --force: send a file although its check found bad lines or no end record\n"
            "      Ctrl-C ends a session or transfer at its current step and closes the connection\n"
-           "  inspect FILE.nbk|OSFILE\n"
-           "      show the header of a .nbk file and check its stream, or show the information\n"
-           "      of an OS file (.hex, .h86) and check its records; exit 1 on findings\n"
+           "  inspect FILE.nbk|FILE.nb0|OSFILE\n"
+           "      show the header of a .nbk file and check its stream, the size of a raw image\n"
+           "      and what compression makes of it, or the information of an OS file (.hex, .h86)\n"
+           "      and check its records; exit 1 on findings\n"
+           "  --version\n"
+           "      print the version\n"
            "\n"
            "French texts exist for the OS commands only; the image commands show English then.\n";
 }

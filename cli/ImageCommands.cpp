@@ -42,8 +42,36 @@ int RunCompress(const CliOptions& options, ProgressDisplay& display)
     return 0;
 }
 
+namespace {
+
+// A raw image is what the image loader compresses before every download, as it decides by the
+// extension; describing it says what that compression makes of it.
+int InspectRawImage(const CliOptions& options, ProgressDisplay& display)
+{
+    CImageFile image(options.jumpAddress);
+    image.SetPath(options.operands[0]);
+    if (!image.Load() || !image.Compress())
+        return ImageFailed(image, display);
+    const std::size_t nbkSize = NBK_HEADER_SIZE + image.CompressedSize();
+    char text[512];
+    std::snprintf(text, sizeof text,
+        "kind:              raw image (.nb0), compressed before it is downloaded\n"
+        "size:              %zu\n"
+        "compressed size:   %" PRIu32 " (as .nbk with its header: %zu bytes, %.1f %% of the raw size)\n"
+        "checksum:          0x%08" PRIX32 " (of the compressed stream)",
+        image.FileSize(), image.CompressedSize(), nbkSize,
+        100.0 * static_cast<double>(nbkSize) / static_cast<double>(image.FileSize()),
+        image.Header().checksum);
+    display.Note(text);
+    return 0;
+}
+
+} // namespace
+
 int RunInspect(const CliOptions& options, ProgressDisplay& display)
 {
+    if (!IsCompressedImagePath(options.operands[0]))
+        return InspectRawImage(options, display);
     CImageFile image(0);
     image.SetPath(options.operands[0]);
     if (!image.Load() || !image.ParseNbk())

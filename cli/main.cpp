@@ -2,11 +2,16 @@
 #include "CliOptions.h"
 #include "Commands.h"
 
+#include <programinfo/early_answers.h>
+
 #include <cstdio>
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
+    // Usage stays with the command parser, which also knows "help".
+    if (AnswerVersionOrHelp(argc, argv, "corvane-flash", nullptr))
+        return 0;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
     const auto options = ParseCliOptions(arguments, error);

@@ -31,7 +31,7 @@ if(TARGET download_rules AND TARGET download_progress AND TARGET download_serial
 
   add_executable(Download ${_dl}/main.cpp)
   target_compile_options(Download PRIVATE ${CORVANE_WARNINGS})
-  target_link_libraries(Download PRIVATE download_app)
+  target_link_libraries(Download PRIVATE download_app program_info)
 
   # In-process: the dialog through the scripted user, with recording stand-ins for the session
   # and the transfer.

@@ -25,7 +25,7 @@ if(TARGET platform_ui AND TARGET imageloader_link AND TARGET imageloader_card AN
 
   add_executable(ImageLoader ${_app}/main.cpp)
   target_compile_options(ImageLoader PRIVATE ${CORVANE_WARNINGS})
-  target_link_libraries(ImageLoader PRIVATE imageloader_app)
+  target_link_libraries(ImageLoader PRIVATE imageloader_app program_info)
 
   corvane_test(imageloader_app_gui_tests
     SOURCES ${_app}/tests/app/AppStartupTest.cpp ${_app}/tests/app/RenderDialogsTest.cpp ${_app}/tests/app/DialogDriver.cpp

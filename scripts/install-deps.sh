@@ -11,6 +11,7 @@ packages=(
   python3 python3-pyftpdlib
   fonts-dejavu-core fonts-liberation
   xvfb xdotool x11-utils imagemagick
+  dpkg-dev file fakeroot lintian desktop-file-utils appstream
 )
 
 missing=()

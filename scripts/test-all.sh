@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer under clang, which also builds the fuzz targets) and runs every
-# test in both builds. The output ends with ctest's summary of the sanitizer run.
+# test in both builds; after the plain run it checks the Debian package (package-check.sh).
+# The output ends with ctest's summary of the sanitizer run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -16,6 +17,9 @@ echo "== plain build (g++) =="
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
 cmake --build build -j "$jobs"
 (cd build && ctest -j "$jobs" --timeout 300)
+
+echo "== Debian package (built, unpacked into a fresh root, checked) =="
+scripts/package-check.sh build
 
 echo "== sanitizer build (clang, address + undefined) =="
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1

@@ -40,20 +40,39 @@ TEST_F(CliProcess, InspectFindsDamagedStream)
     EXPECT_NE(inspected.out.find("does not match"), std::string::npos) << inspected.out;
 }
 
+TEST_F(CliProcess, InspectDescribesARawImageAsCompressWouldMakeIt)
+{
+    const fs::path raw = WriteRaw("NK.nb0", 50000);
+    const RunResult inspected = Run({ "inspect", raw.string() });
+    ASSERT_EQ(inspected.exitCode, 0) << inspected.out << inspected.err;
+    EXPECT_NE(inspected.out.find("raw image (.nb0)"), std::string::npos) << inspected.out;
+    EXPECT_NE(inspected.out.find("size:              50000\n"), std::string::npos) << inspected.out;
+
+    // The size it announces is the size of the file that compress then writes.
+    ASSERT_EQ(Run({ "compress", raw.string() }).exitCode, 0);
+    const std::string nbkSize = std::to_string(fs::file_size(dir / "NK.nbk"));
+    EXPECT_NE(inspected.out.find("as .nbk with its header: " + nbkSize + " bytes"), std::string::npos)
+        << inspected.out;
+}
+
 TEST_F(CliProcess, FailuresExitNonZeroWithTheProgramsMessage)
 {
     const fs::path notNbk = dir / "bad.nbk";
     std::ofstream(notNbk, std::ios::binary) << std::string(40, 'x');
+    const fs::path emptyRaw = dir / "empty.nb0";
+    std::ofstream(emptyRaw, std::ios::binary).close();
     struct Row {
         std::vector<std::string> arguments;
         int exitCode;
         const char* message;
     };
     for (const Row& row : {
-             Row{{"inspect", notNbk.string()}, 1, "Unknown/corrupt file (not a *.nbk compatible file)"},
-             Row{{"--language", "german", "inspect", notNbk.string()}, 1, "Unbekannter Dateityp (keine *.nbk Datei)"},
-             Row{{"compress", (dir / "missing.nb0").string()}, 1, "Open the image file or reading fails"},
-             Row{{"bogus"}, 2, "unknown command"},
+             Row{ { "inspect", notNbk.string() }, 1, "Unknown/corrupt file (not a *.nbk compatible file)" },
+             Row{ { "--language", "german", "inspect", notNbk.string() }, 1,
+                 "Unbekannter Dateityp (keine *.nbk Datei)" },
+             Row{ { "compress", (dir / "missing.nb0").string() }, 1, "Open the image file or reading fails" },
+             Row{ { "inspect", emptyRaw.string() }, 1, "Open the image file or reading fails" },
+             Row{ { "bogus" }, 2, "unknown command" },
          }) {
         const RunResult result = Run(row.arguments);
         EXPECT_EQ(result.exitCode, row.exitCode) << row.arguments[0];

@@ -2,6 +2,7 @@
 // does, in a window or headless from a script. See host/README.md.
 #include <host/headless_run.h>
 #include <host/headless_script.h>
+#include <host/named_plugin.h>
 #include <host/page_plugin.h>
 #include <host/page_session.h>
 #include <host/parameter_file.h>
@@ -9,8 +10,10 @@
 #include <platform/base.h>
 #include <platform/ui/loop.h>
 #include <platform/ui/render.h>
+#include <programinfo/early_answers.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -20,9 +23,10 @@
 namespace {
 
 constexpr const char* Usage
-    = "usage: corvane-host --plugin FILE.so --params FILE [--lang N] [--caption TEXT]\n"
+    = "usage: corvane-host [--plugin FILE.so] --params FILE [--lang N] [--caption TEXT]\n"
       "                    [--headless] [--script FILE] [--do ACTION]... [--render FILE.png]\n"
-      "  --plugin FILE.so  the target-page plug-in to show\n"
+      "  --plugin FILE.so  the target-page plug-in to show (default: the one the parameter file\n"
+      "                    names in a line \"# plug-in: NAME.so\", from the host's own folder)\n"
       "  --params FILE     the parameter file (target description and entry values), saved on apply\n"
       "  --lang N          the thread language: primary language number (7 German, 9 English, 12 French)\n"
       "  --caption TEXT    the sheet's caption (default \"Target Settings\")\n"
@@ -31,6 +35,7 @@ constexpr const char* Usage
       "  --do ACTION       one action, after those of the script (implies --headless)\n"
       "  --render FILE     write a PNG of the sheet after the actions (implies --headless)\n"
       "  --render-dialog ID|NAME --out FILE  write a PNG of one dialog template of the plug-in\n"
+      "  --version         print the version\n"
       "Actions: tab N, type ID TEXT, click ID, choose ID ENTRY, leave, apply, ok, cancel,\n"
       "         answer ok|cancel|yes|no|..., dialog RESULT, show ID, render FILE\n";
 
@@ -123,9 +128,21 @@ std::optional<Options> ParseArguments(int argc, char** argv)
         }
         return options;
     }
-    if (options.plugin.empty() || options.params.empty()) {
-        std::cerr << "corvane-host: --plugin and --params are required\n" << Usage;
+    if (options.params.empty()) {
+        std::cerr << "corvane-host: --params is required\n" << Usage;
         return std::nullopt;
+    }
+    if (options.plugin.empty()) {
+        std::string error;
+        std::error_code ignored;
+        const std::string hostFolder
+            = std::filesystem::canonical("/proc/self/exe", ignored).parent_path().string();
+        const std::optional<std::string> named = NamedPluginPath(options.params, hostFolder, error);
+        if (!named) {
+            std::cerr << "corvane-host: " << error << "\n";
+            return std::nullopt;
+        }
+        options.plugin = *named;
     }
     return options;
 }
@@ -163,6 +180,8 @@ static int RenderPluginDialog(const Options& options)
 
 int main(int argc, char** argv)
 {
+    if (AnswerVersionOrHelp(argc, argv, "corvane-host", Usage))
+        return HostExitOk;
     const std::optional<Options> options = ParseArguments(argc, argv);
     if (!options)
         return HostExitUsage;

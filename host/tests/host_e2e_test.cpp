@@ -288,8 +288,9 @@ TEST_F(HostWithSamplePage, UnusableInputsGiveAClearMessageAndChangeNothing)
             "cannot load the plug-in " + params.string() + ":" },
         { "bad action", { "--plugin", plugin.string(), "--params", params.string(), "--do", "press 1" }, 2,
             "corvane-host: --do:1: unknown action \"press\"" },
-        { "no parameter file given", { "--plugin", plugin.string() }, 2,
-            "--plugin and --params are required" },
+        { "no parameter file given", { "--plugin", plugin.string() }, 2, "--params is required" },
+        { "no plug-in given, and the file names none", { "--params", params.string(), "--do", "ok" }, 2,
+            "no --plugin given, and " + params.string() + " names none" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

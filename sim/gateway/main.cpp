@@ -4,6 +4,8 @@
 #include "server.h"
 #include "sim_config.h"
 
+#include <programinfo/early_answers.h>
+
 #include <csignal>
 #include <cstdio>
 
@@ -12,13 +14,9 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     gatewaysim::SimConfig config;
     std::string error;
+    if (AnswerVersionOrHelp(argc, argv, "gateway-sim", gatewaysim::Usage().c_str()))
+        return 0;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    for (const std::string& a : args) {
-        if (a == "--help" || a == "-h") {
-            std::fputs(gatewaysim::Usage().c_str(), stdout);
-            return 0;
-        }
-    }
     if (!gatewaysim::ParseOptions(args, config, error)) {
         std::fprintf(stderr, "gateway-sim: %s\n%s", error.c_str(), gatewaysim::Usage().c_str());
         return 2;

@@ -96,7 +96,8 @@ std::string Usage()
            "                          after \"sysupdate\" start COMMAND (for example \"smallboot-sim\n"
            "                          --target-type None\") as the boot loader; it gets \"--link PORT\"\n"
            "                          when the device's port is an absolute path\n"
-           "  --config PATH           read options from PATH, one per line without the dashes\n";
+           "  --config PATH           read options from PATH, one per line without the dashes\n"
+           "  --version               print the version\n";
 }
 
 bool ParseDevice(const std::string& text, gateway::wire::DeviceRecord& device, std::string& error)

@@ -35,7 +35,7 @@ const char* SimUsage()
     return "usage: rq700-sim [--link PATH] [--store FILE] [--report FILE] [--baud-rate-limit[=BAUD]]\n"
            "                 [--fault silent|wrong-ack:N|double-ack:N|no-flash-ack]... [--delay MS] [--flash-ms MS]\n"
            "Prints the slave device of its pseudo-terminal on the first line, then answers as the\n"
-           "RQ700 boot loader. CORVANE_TIME_SCALE shortens its waits.\n";
+           "RQ700 boot loader. CORVANE_TIME_SCALE shortens its waits. --version prints the version.\n";
 }
 
 std::optional<SimOptions> ParseSimOptions(int argc, const char* const* argv, std::string& error)

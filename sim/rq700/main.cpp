@@ -5,6 +5,8 @@
 #include <simcommon/PseudoTerminal.h>
 #include <simcommon/SimProcessSteps.h>
 
+#include <programinfo/early_answers.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -40,6 +42,8 @@ void Report(const SimOptions& options, const BootLoaderSim& sim)
 
 int main(int argc, char** argv)
 {
+    if (AnswerVersionOrHelp(argc, argv, "rq700-sim", SimUsage()))
+        return 0;
     std::string error;
     const auto options = ParseSimOptions(argc, argv, error);
     if (!options) {

@@ -48,7 +48,7 @@ const char* BootSimUsage()
            "of the smaller controllers. After each good flash --store gets the records as Intel HEX text\n"
            "and --image the memory they program (from the lowest address, gaps 0xFF). busy-stop:N sends\n"
            "only the first N busy bytes of a flash and then nothing until the result. Times are platform\n"
-           "milliseconds; CORVANE_TIME_SCALE shortens them.\n";
+           "milliseconds; CORVANE_TIME_SCALE shortens them. --version prints the version.\n";
 }
 
 std::optional<BootSimOptions> ParseBootSimOptions(int argc, const char* const* argv, std::string& error)

@@ -7,6 +7,7 @@
 #include <simcommon/SimProcessSteps.h>
 
 #include <platform/base.h>
+#include <programinfo/early_answers.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 namespace {
 
@@ -81,13 +81,8 @@ void Store(const BootSimOptions& options, const Loader::Records& records)
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s", smallboot::BootSimUsage());
-            return 0;
-        }
-    }
+    if (AnswerVersionOrHelp(argc, argv, "smallboot-sim", smallboot::BootSimUsage()))
+        return 0;
     std::string error;
     const auto options = smallboot::ParseBootSimOptions(argc, argv, error);
     if (!options) {
