@@ -31,7 +31,7 @@ build_quietly() {
   local builder=$!
   while kill -0 "$builder" 2> /dev/null; do
     local step
-    step=$(grep -o '^\[[0-9]*/[0-9]*\]' "$log" | tail -n 1 | tr -d '[]' | sed 's|/| of |')
+    step=$( (grep -o '^\[[0-9]*/[0-9]*\]' "$log" || true) | tail -n 1 | tr -d '[]' | sed 's|/| of |')
     printf '\r   building: %s ' "${step:+step $step}"
     sleep 1
   done

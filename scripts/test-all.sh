@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer under clang, which also builds the fuzz targets) and runs every
-# test in both builds; after the plain run it checks the Debian package (package-check.sh).
+# test in both builds; after the plain run it checks the Debian package (package-check.sh) and
+# runs the README's demo.
 # The output ends with ctest's summary of the sanitizer run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,6 +21,9 @@ cmake --build build -j "$jobs"
 
 echo "== Debian package (built, unpacked into a fresh root, checked) =="
 scripts/package-check.sh build
+
+echo "== the README's demo on the simulators =="
+scripts/demo.sh
 
 echo "== sanitizer build (clang, address + undefined) =="
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
