@@ -1,46 +1,40 @@
 # Serial OS transfer of the Download program: the port, the protocol decisions, the texts, the
 # FlashNotice process and the whole transfer with its report to the caller.
-if(TARGET download_osfile AND TARGET platform_serial AND TARGET platform_process)
-  corvane_library(download_serial
-    SOURCES
-      ${CMAKE_CURRENT_LIST_DIR}/OsTransferProtocol.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/OsTransferTexts.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/OsTransferFlashNotice.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/SerialOsPort.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/OsTransfer.cpp
-    DEPS download_osfile platform_serial platform_process platform_base)
-  target_include_directories(download_serial PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-endif()
+corvane_library(download_serial
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/OsTransferProtocol.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OsTransferTexts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OsTransferFlashNotice.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SerialOsPort.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/OsTransfer.cpp
+  DEPS download_osfile platform_serial platform_process platform_base)
+target_include_directories(download_serial PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 # The simulators are defined later in the tree; their targets resolve at generation.
-if(TARGET download_serial AND EXISTS ${CMAKE_SOURCE_DIR}/sim/common/CMakeLists.txt)
-  corvane_test(download_serial_unit_tests
-    SOURCES
-      ${CMAKE_CURRENT_LIST_DIR}/tests/serial/os_fixture.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/tests/serial/recording_observer.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/tests/serial/scripted_loader.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/tests/serial/protocol_test.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/tests/serial/transfer_test.cpp
-    LIBS download_serial sim_common
-    LABELS unit)
-endif()
+corvane_test(download_serial_unit_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/serial/os_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/serial/recording_observer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/serial/scripted_loader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/serial/protocol_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/serial/transfer_test.cpp
+  LIBS download_serial sim_common
+  LABELS unit)
 
-if(TARGET download_serial AND EXISTS ${CMAKE_SOURCE_DIR}/sim/smallboot/CMakeLists.txt)
-  corvane_test(download_serial_e2e_tests
-    SOURCES
-      ${CMAKE_CURRENT_LIST_DIR}/tests/serial/os_fixture.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/tests/serial/recording_observer.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/tests/serial/transfer_e2e_test.cpp
-    LIBS download_serial test_support
-    LABELS e2e
-    TIMEOUT 180)
-  # Fallback for runs without CORVANE_BIN_DIR in the environment.
-  target_compile_definitions(download_serial_e2e_tests PRIVATE CORVANE_BUILD_BIN_DIR="${CORVANE_BIN_DIR}")
-  add_dependencies(download_serial_e2e_tests smallboot-sim)
-endif()
+corvane_test(download_serial_e2e_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/serial/os_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/serial/recording_observer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/serial/transfer_e2e_test.cpp
+  LIBS download_serial test_support
+  LABELS e2e
+  TIMEOUT 180)
+# Fallback for runs without CORVANE_BIN_DIR in the environment.
+target_compile_definitions(download_serial_e2e_tests PRIVATE CORVANE_BUILD_BIN_DIR="${CORVANE_BIN_DIR}")
+add_dependencies(download_serial_e2e_tests smallboot-sim)
 
 # Plain program that prints its figures (not a test).
-if(TARGET download_serial AND CORVANE_BENCHMARKS AND EXISTS ${CMAKE_SOURCE_DIR}/sim/smallboot/CMakeLists.txt)
+if(CORVANE_BENCHMARKS)
   add_executable(os_transfer_benchmark
     ${CMAKE_CURRENT_LIST_DIR}/tests/serial/transfer_benchmark.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/serial/os_fixture.cpp)

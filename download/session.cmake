@@ -15,25 +15,21 @@ corvane_test(download_session_unit_tests
   LIBS download_session
   LABELS unit)
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/sim/gateway/CMakeLists.txt)
-  corvane_test(download_session_e2e_tests
-    SOURCES ${_session}/tests/session/session_e2e_test.cpp ${CMAKE_SOURCE_DIR}/gateway/tests/gateway_sim_process.cpp
-    LIBS download_session test_support
-    LABELS e2e
-    TIMEOUT 120)
-  target_include_directories(download_session_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/gateway/tests)
-  # The simulators are defined later in the tree; the dependencies are resolved at generation.
-  add_dependencies(download_session_e2e_tests gateway-sim)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/sim/smallboot/CMakeLists.txt)
-    add_dependencies(download_session_e2e_tests smallboot-sim)
-  endif()
-endif()
+corvane_test(download_session_e2e_tests
+  SOURCES ${_session}/tests/session/session_e2e_test.cpp ${CMAKE_SOURCE_DIR}/gateway/tests/gateway_sim_process.cpp
+  LIBS download_session test_support
+  LABELS e2e
+  TIMEOUT 120)
+target_include_directories(download_session_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/gateway/tests)
+# The simulators are defined later in the tree; the dependencies are resolved at generation.
+add_dependencies(download_session_e2e_tests gateway-sim)
+add_dependencies(download_session_e2e_tests smallboot-sim)
 
 corvane_fuzzer(download_session_reply_fuzzer
   SOURCES ${_session}/tests/session/session_reply_fuzzer.cpp
   LIBS download_session)
 
-if(CORVANE_BENCHMARKS AND EXISTS ${CMAKE_SOURCE_DIR}/sim/gateway/CMakeLists.txt)
+if(CORVANE_BENCHMARKS)
   add_executable(download_session_card_bench ${_session}/tests/session/session_card_bench.cpp
                  ${CMAKE_SOURCE_DIR}/gateway/tests/gateway_sim_process.cpp)
   target_compile_options(download_session_card_bench PRIVATE ${CORVANE_WARNINGS})

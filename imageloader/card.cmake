@@ -10,8 +10,6 @@ corvane_library(imageloader_card
   PRIVATE_DEPS platform_registry CURL::libcurl)
 target_include_directories(imageloader_card PUBLIC ${_card})
 
-include(${_card}/../tests/ftp/FtpTestServer.cmake)
-
 corvane_test(imageloader_card_tests
   SOURCES ${_card}/tests/card/CmdLineTest.cpp ${_card}/tests/card/CardDirectoryTest.cpp ${_card}/tests/card/CardAddressTest.cpp
           ${_card}/tests/card/LogTextsTest.cpp ${_card}/tests/card/SettingsTest.cpp ${_card}/tests/card/CardFtpReplyTest.cpp

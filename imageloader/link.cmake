@@ -1,19 +1,13 @@
 # Image file, serial channel and download link of the image loader.
 find_package(ZLIB REQUIRED)
 
-set(IMAGELOADER_LINK_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/LinkFrame.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ImageFile.cpp)
-set(IMAGELOADER_LINK_DEPS platform_base ZLIB::ZLIB)
-# The channel needs the serial port layer; until that builds, only the pure parts are offered.
-if(TARGET platform_serial)
-  list(APPEND IMAGELOADER_LINK_SOURCES
+corvane_library(imageloader_link
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/LinkFrame.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ImageFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SerialCom.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Transfer.cpp)
-  list(APPEND IMAGELOADER_LINK_DEPS platform_serial)
-endif()
-
-corvane_library(imageloader_link SOURCES ${IMAGELOADER_LINK_SOURCES} DEPS ${IMAGELOADER_LINK_DEPS})
+    ${CMAKE_CURRENT_LIST_DIR}/Transfer.cpp
+  DEPS platform_serial platform_base ZLIB::ZLIB)
 target_include_directories(imageloader_link PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 corvane_test(imageloader_link_unit_tests
@@ -23,19 +17,17 @@ corvane_test(imageloader_link_unit_tests
   LIBS imageloader_link
   LABELS unit)
 
-if(TARGET platform_serial)
-  corvane_test(imageloader_link_e2e_tests
-    SOURCES
-      ${CMAKE_CURRENT_LIST_DIR}/tests/link/sim_process.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/tests/link/transfer_e2e_test.cpp
-    LIBS imageloader_link test_support
-    LABELS e2e
-    TIMEOUT 120)
-  # Fallback for runs without CORVANE_BIN_DIR in the environment.
-  target_compile_definitions(imageloader_link_e2e_tests PRIVATE CORVANE_BUILD_BIN_DIR="${CORVANE_BIN_DIR}")
-  # The simulator is defined later in the tree; the dependency is resolved at generation.
-  add_dependencies(imageloader_link_e2e_tests rq700-sim)
-endif()
+corvane_test(imageloader_link_e2e_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/link/sim_process.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/link/transfer_e2e_test.cpp
+  LIBS imageloader_link test_support
+  LABELS e2e
+  TIMEOUT 120)
+# Fallback for runs without CORVANE_BIN_DIR in the environment.
+target_compile_definitions(imageloader_link_e2e_tests PRIVATE CORVANE_BUILD_BIN_DIR="${CORVANE_BIN_DIR}")
+# The simulator is defined later in the tree; the dependency is resolved at generation.
+add_dependencies(imageloader_link_e2e_tests rq700-sim)
 
 corvane_fuzzer(imageloader_nbk_fuzzer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/link/nbk_fuzzer.cpp

@@ -11,44 +11,41 @@ corvane_test(imageloader_states_tests
   LIBS imageloader_states
   LABELS unit)
 
-if(TARGET platform_ui AND TARGET imageloader_link AND TARGET imageloader_card AND TARGET imageloader_check
-   AND TARGET platform_serial)
-  corvane_library(imageloader_app
-    SOURCES
-      ${_app}/DownloadDlg.cpp ${_app}/ImageLoaderApp.cpp ${_app}/AboutDlg.cpp ${_app}/NoteDlgs.cpp
-      ${_app}/IPAddressDlg.cpp ${_app}/Resources.cpp ${_app}/ResourcesDialogs.cpp
-    DEPS imageloader_states imageloader_link imageloader_card imageloader_check platform_ui platform_base)
-  corvane_embed_files(imageloader_app FILES
-    ${_app}/res/program_icon.svg
-    ${_app}/res/important_note_en.svg ${_app}/res/important_note_de.svg
-    ${_app}/res/card_note_en.svg ${_app}/res/card_note_de.svg)
+corvane_library(imageloader_app
+  SOURCES
+    ${_app}/DownloadDlg.cpp ${_app}/ImageLoaderApp.cpp ${_app}/AboutDlg.cpp ${_app}/NoteDlgs.cpp
+    ${_app}/IPAddressDlg.cpp ${_app}/Resources.cpp ${_app}/ResourcesDialogs.cpp
+  DEPS imageloader_states imageloader_link imageloader_card imageloader_check platform_ui platform_base)
+corvane_embed_files(imageloader_app FILES
+  ${_app}/res/program_icon.svg
+  ${_app}/res/important_note_en.svg ${_app}/res/important_note_de.svg
+  ${_app}/res/card_note_en.svg ${_app}/res/card_note_de.svg)
 
-  add_executable(ImageLoader ${_app}/main.cpp)
-  target_compile_options(ImageLoader PRIVATE ${CORVANE_WARNINGS})
-  target_link_libraries(ImageLoader PRIVATE imageloader_app program_info)
+add_executable(ImageLoader ${_app}/main.cpp)
+target_compile_options(ImageLoader PRIVATE ${CORVANE_WARNINGS})
+target_link_libraries(ImageLoader PRIVATE imageloader_app program_info)
 
-  corvane_test(imageloader_app_gui_tests
-    SOURCES ${_app}/tests/app/AppStartupTest.cpp ${_app}/tests/app/RenderDialogsTest.cpp ${_app}/tests/app/DialogDriver.cpp
-    LIBS imageloader_app
-    LABELS gui)
-  corvane_test(imageloader_app_e2e_tests
-    SOURCES ${_app}/tests/app/DownloadDlgTest.cpp ${_app}/tests/app/HardwareCheckDlgTest.cpp ${_app}/tests/app/DialogStartTest.cpp
-            ${_app}/tests/app/DialogDriver.cpp ${_app}/tests/link/sim_process.cpp
-            ${CMAKE_SOURCE_DIR}/gateway/tests/gateway_sim_process.cpp
-    LIBS imageloader_app ftp_test_server test_support
-    LABELS e2e
-    TIMEOUT 300)
-  target_include_directories(imageloader_app_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/gateway/tests)
-  target_compile_definitions(imageloader_app_e2e_tests PRIVATE CORVANE_BUILD_BIN_DIR="${CORVANE_BIN_DIR}")
-  # The simulators are defined later in the tree; the dependencies are resolved at generation.
-  add_dependencies(imageloader_app_e2e_tests rq700-sim gateway-sim)
-  add_dependencies(imageloader_app_gui_tests ImageLoader)
+corvane_test(imageloader_app_gui_tests
+  SOURCES ${_app}/tests/app/AppStartupTest.cpp ${_app}/tests/app/RenderDialogsTest.cpp ${_app}/tests/app/DialogDriver.cpp
+  LIBS imageloader_app
+  LABELS gui)
+corvane_test(imageloader_app_e2e_tests
+  SOURCES ${_app}/tests/app/DownloadDlgTest.cpp ${_app}/tests/app/HardwareCheckDlgTest.cpp ${_app}/tests/app/DialogStartTest.cpp
+          ${_app}/tests/app/DialogDriver.cpp ${_app}/tests/link/sim_process.cpp
+          ${CMAKE_SOURCE_DIR}/gateway/tests/gateway_sim_process.cpp
+  LIBS imageloader_app ftp_test_server test_support
+  LABELS e2e
+  TIMEOUT 300)
+target_include_directories(imageloader_app_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/gateway/tests)
+target_compile_definitions(imageloader_app_e2e_tests PRIVATE CORVANE_BUILD_BIN_DIR="${CORVANE_BIN_DIR}")
+# The simulators are defined later in the tree; the dependencies are resolved at generation.
+add_dependencies(imageloader_app_e2e_tests rq700-sim gateway-sim)
+add_dependencies(imageloader_app_gui_tests ImageLoader)
 
-  # The real program in a real X server with real input.
-  corvane_test(imageloader_realx_tests
-    SOURCES ${_app}/tests/realx/ImageLoaderRealWindowTest.cpp
-    LIBS imageloader_app realx_support
-    LABELS realx
-    TIMEOUT 300)
-  add_dependencies(imageloader_realx_tests ImageLoader)
-endif()
+# The real program in a real X server with real input.
+corvane_test(imageloader_realx_tests
+  SOURCES ${_app}/tests/realx/ImageLoaderRealWindowTest.cpp
+  LIBS imageloader_app realx_support
+  LABELS realx
+  TIMEOUT 300)
+add_dependencies(imageloader_realx_tests ImageLoader)
