@@ -57,11 +57,11 @@ add_dependencies(download_app_e2e_tests FlashNotice)
 # flashed records, the memory-card path, a controller already in its boot loader.
 corvane_test(download_gateway_e2e_tests
   SOURCES ${_dl}/tests/wired/DownloadGatewayE2ETest.cpp ${_dl}/tests/program/DownloadProgramRun.cpp
-          ${_dl}/tests/program/DownloadFixtures.cpp ${CMAKE_SOURCE_DIR}/gateway/tests/gateway_sim_process.cpp
-  LIBS download_osfile gateway test_support
+          ${_dl}/tests/program/DownloadFixtures.cpp
+  LIBS download_osfile gateway test_support gateway_sim_process
   LABELS e2e
   TIMEOUT 300)
-target_include_directories(download_gateway_e2e_tests PRIVATE ${_dl}/tests/program ${CMAKE_SOURCE_DIR}/gateway/tests)
+target_include_directories(download_gateway_e2e_tests PRIVATE ${_dl}/tests/program)
 # The simulators are defined later in the tree; the dependencies are resolved at generation.
 add_dependencies(download_gateway_e2e_tests Download gateway-sim smallboot-sim)
 add_dependencies(download_gateway_e2e_tests FlashNotice)
@@ -70,10 +70,9 @@ add_dependencies(download_gateway_e2e_tests FlashNotice)
 # and the screen during the flash phase.
 corvane_test(download_realx_tests
   SOURCES ${_dl}/tests/realx/DownloadRealWindowTest.cpp ${_dl}/tests/program/DownloadFixtures.cpp
-          ${CMAKE_SOURCE_DIR}/gateway/tests/gateway_sim_process.cpp
-  LIBS download_app gateway realx_support Qt6::Gui
+  LIBS download_app gateway realx_support Qt6::Gui gateway_sim_process
   LABELS realx
   TIMEOUT 300)
-target_include_directories(download_realx_tests PRIVATE ${_dl}/tests/program ${CMAKE_SOURCE_DIR}/gateway/tests)
+target_include_directories(download_realx_tests PRIVATE ${_dl}/tests/program)
 add_dependencies(download_realx_tests Download gateway-sim smallboot-sim)
 add_dependencies(download_realx_tests FlashNotice)

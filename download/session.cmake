@@ -16,11 +16,10 @@ corvane_test(download_session_unit_tests
   LABELS unit)
 
 corvane_test(download_session_e2e_tests
-  SOURCES ${_session}/tests/session/session_e2e_test.cpp ${CMAKE_SOURCE_DIR}/gateway/tests/gateway_sim_process.cpp
-  LIBS download_session test_support
+  SOURCES ${_session}/tests/session/session_e2e_test.cpp
+  LIBS download_session test_support gateway_sim_process
   LABELS e2e
   TIMEOUT 120)
-target_include_directories(download_session_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/gateway/tests)
 # The simulators are defined later in the tree; the dependencies are resolved at generation.
 add_dependencies(download_session_e2e_tests gateway-sim)
 add_dependencies(download_session_e2e_tests smallboot-sim)
@@ -30,10 +29,8 @@ corvane_fuzzer(download_session_reply_fuzzer
   LIBS download_session)
 
 if(CORVANE_BENCHMARKS)
-  add_executable(download_session_card_bench ${_session}/tests/session/session_card_bench.cpp
-                 ${CMAKE_SOURCE_DIR}/gateway/tests/gateway_sim_process.cpp)
+  add_executable(download_session_card_bench ${_session}/tests/session/session_card_bench.cpp)
   target_compile_options(download_session_card_bench PRIVATE ${CORVANE_WARNINGS})
-  target_include_directories(download_session_card_bench PRIVATE ${CMAKE_SOURCE_DIR}/gateway/tests)
-  target_link_libraries(download_session_card_bench PRIVATE download_session)
+  target_link_libraries(download_session_card_bench PRIVATE download_session gateway_sim_process)
   add_dependencies(download_session_card_bench gateway-sim)
 endif()

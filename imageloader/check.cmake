@@ -13,11 +13,10 @@ corvane_test(imageloader_check_unit_tests
   LABELS unit)
 
 corvane_test(imageloader_check_e2e_tests
-  SOURCES ${_check}/tests/check/HardwareCheckE2eTest.cpp ${CMAKE_SOURCE_DIR}/gateway/tests/gateway_sim_process.cpp
-  LIBS imageloader_check
+  SOURCES ${_check}/tests/check/HardwareCheckE2eTest.cpp
+  LIBS imageloader_check gateway_sim_process
   LABELS e2e
   TIMEOUT 120)
-target_include_directories(imageloader_check_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/gateway/tests)
 # The simulator is defined later in the tree; the dependency is resolved at generation.
 add_dependencies(imageloader_check_e2e_tests gateway-sim)
 

@@ -17,11 +17,16 @@ corvane_test(imageloader_link_unit_tests
   LIBS imageloader_link
   LABELS unit)
 
+# Test support for every test that runs the real rq700-sim (sim_process.h).
+corvane_library(rq700_sim_process SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/link/sim_process.cpp DEPS test_support)
+target_include_directories(rq700_sim_process PUBLIC ${CMAKE_CURRENT_LIST_DIR}/tests/link)
+# Found by CORVANE_BIN_DIR, or where this build puts it.
+target_compile_definitions(rq700_sim_process PRIVATE CORVANE_BUILD_BIN_DIR="${CORVANE_BIN_DIR}")
+
 corvane_test(imageloader_link_e2e_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/tests/link/sim_process.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/link/transfer_e2e_test.cpp
-  LIBS imageloader_link test_support
+  LIBS imageloader_link test_support rq700_sim_process
   LABELS e2e
   TIMEOUT 120)
 # Fallback for runs without CORVANE_BIN_DIR in the environment.

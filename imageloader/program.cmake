@@ -31,12 +31,10 @@ corvane_test(imageloader_app_gui_tests
   LABELS gui)
 corvane_test(imageloader_app_e2e_tests
   SOURCES ${_app}/tests/app/DownloadDlgTest.cpp ${_app}/tests/app/HardwareCheckDlgTest.cpp ${_app}/tests/app/DialogStartTest.cpp
-          ${_app}/tests/app/DialogDriver.cpp ${_app}/tests/link/sim_process.cpp
-          ${CMAKE_SOURCE_DIR}/gateway/tests/gateway_sim_process.cpp
-  LIBS imageloader_app ftp_test_server test_support
+          ${_app}/tests/app/DialogDriver.cpp
+  LIBS imageloader_app ftp_test_server test_support gateway_sim_process rq700_sim_process
   LABELS e2e
   TIMEOUT 300)
-target_include_directories(imageloader_app_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR}/gateway/tests)
 target_compile_definitions(imageloader_app_e2e_tests PRIVATE CORVANE_BUILD_BIN_DIR="${CORVANE_BIN_DIR}")
 # The simulators are defined later in the tree; the dependencies are resolved at generation.
 add_dependencies(imageloader_app_e2e_tests rq700-sim gateway-sim)
