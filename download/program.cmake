@@ -3,6 +3,10 @@
 # the program itself.
 set(_dl ${CMAKE_CURRENT_LIST_DIR})
 
+# Test support of the program's tests (DownloadFixtures.h: HEX texts, folders, settings), built once.
+corvane_library(download_program_fixtures SOURCES ${_dl}/tests/program/DownloadFixtures.cpp DEPS platform_base)
+target_include_directories(download_program_fixtures PUBLIC ${_dl}/tests/program)
+
 corvane_library(download_rules
   SOURCES ${_dl}/DownloadRules.cpp ${_dl}/DownloadStrings.cpp
   DEPS download_osfile platform_base)
@@ -33,10 +37,10 @@ target_link_libraries(Download PRIVATE download_app program_info)
 # and the transfer.
 corvane_test(download_app_gui_tests
   SOURCES
-    ${_dl}/tests/program/DownloadDlgDriver.cpp ${_dl}/tests/program/DownloadFixtures.cpp
+    ${_dl}/tests/program/DownloadDlgDriver.cpp
     ${_dl}/tests/program/DownloadDlgStartTest.cpp
     ${_dl}/tests/program/DownloadDlgFileTest.cpp ${_dl}/tests/program/DownloadDlgTransferTest.cpp
-  LIBS download_app Qt6::Gui
+  LIBS download_app Qt6::Gui download_program_fixtures
   LABELS gui)
 target_compile_definitions(download_app_gui_tests PRIVATE
   DOWNLOAD_PICTURE_DIR="${CMAKE_CURRENT_BINARY_DIR}/download-pictures")
@@ -44,8 +48,7 @@ target_compile_definitions(download_app_gui_tests PRIVATE
 # The real program as a process: scripted runs offscreen, the render command, FlashNotice.
 corvane_test(download_app_e2e_tests
   SOURCES ${_dl}/tests/program/DownloadProcessTest.cpp ${_dl}/tests/program/DownloadProgramRun.cpp
-          ${_dl}/tests/program/DownloadFixtures.cpp
-  LIBS download_app platform_process Qt6::Gui
+  LIBS download_app platform_process Qt6::Gui download_program_fixtures
   LABELS e2e
   TIMEOUT 240)
 target_compile_definitions(download_app_e2e_tests PRIVATE
@@ -57,11 +60,9 @@ add_dependencies(download_app_e2e_tests FlashNotice)
 # flashed records, the memory-card path, a controller already in its boot loader.
 corvane_test(download_gateway_e2e_tests
   SOURCES ${_dl}/tests/wired/DownloadGatewayE2ETest.cpp ${_dl}/tests/program/DownloadProgramRun.cpp
-          ${_dl}/tests/program/DownloadFixtures.cpp
-  LIBS download_osfile gateway test_support gateway_sim_process
+  LIBS download_osfile gateway test_support gateway_sim_process download_program_fixtures
   LABELS e2e
   TIMEOUT 300)
-target_include_directories(download_gateway_e2e_tests PRIVATE ${_dl}/tests/program)
 # The simulators are defined later in the tree; the dependencies are resolved at generation.
 add_dependencies(download_gateway_e2e_tests Download gateway-sim smallboot-sim)
 add_dependencies(download_gateway_e2e_tests FlashNotice)
@@ -69,10 +70,9 @@ add_dependencies(download_gateway_e2e_tests FlashNotice)
 # The real program in a real X server with real input: its file dialog, error box, about box
 # and the screen during the flash phase.
 corvane_test(download_realx_tests
-  SOURCES ${_dl}/tests/realx/DownloadRealWindowTest.cpp ${_dl}/tests/program/DownloadFixtures.cpp
-  LIBS download_app gateway realx_support Qt6::Gui gateway_sim_process
+  SOURCES ${_dl}/tests/realx/DownloadRealWindowTest.cpp
+  LIBS download_app gateway realx_support Qt6::Gui gateway_sim_process download_program_fixtures
   LABELS realx
   TIMEOUT 300)
-target_include_directories(download_realx_tests PRIVATE ${_dl}/tests/program)
 add_dependencies(download_realx_tests Download gateway-sim smallboot-sim)
 add_dependencies(download_realx_tests FlashNotice)
