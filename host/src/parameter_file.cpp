@@ -1,5 +1,7 @@
 #include <host/parameter_file.h>
 
+#include <platform/base.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -64,17 +66,6 @@ bool NeedsQuotes(const std::string& value)
     return false;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A quoted value: "..." with \" \\ \n \r \t \xHH. False with a message for anything else.
 bool DecodeQuoted(const std::string& quoted, std::string& value, std::string& problem)
 {
@@ -115,8 +106,8 @@ bool DecodeQuoted(const std::string& quoted, std::string& value, std::string& pr
             value += '\t';
             break;
         case 'x': {
-            const int high = i + 2 < quoted.size() - 1 ? HexDigit(quoted[i + 1]) : -1;
-            const int low = high >= 0 ? HexDigit(quoted[i + 2]) : -1;
+            const int high = i + 2 < quoted.size() - 1 ? HexDigitValue(quoted[i + 1]) : -1;
+            const int low = high >= 0 ? HexDigitValue(quoted[i + 2]) : -1;
             if (low < 0 || (high == 0 && low == 0)) {
                 problem = "\\x needs two hexadecimal digits (not 00)";
                 return false;

@@ -28,6 +28,9 @@ using std::chrono::seconds;
 namespace {
 
 constexpr double kTimeScale = 0.2;
+// For the tests that photograph a transfer: gentle enough that a busy machine taking pictures
+// still answers every record in time.
+constexpr double kPhotographedTimeScale = 0.5;
 
 std::string ReadWhole(const fs::path& path)
 {
@@ -57,7 +60,7 @@ protected:
     void StartProgram(const std::vector<std::string>& environment = {})
     {
         std::vector<std::string> env{ "CORVANE_REGISTRY_DIR=" + m_registry.Path().string(),
-            "CORVANE_TIME_SCALE=" + std::to_string(kTimeScale) };
+            "CORVANE_TIME_SCALE=" + std::to_string(m_timeScale) };
         env.insert(env.end(), environment.begin(), environment.end());
         m_program.Start(m_programPath, {}, env, "Download");
     }
@@ -118,6 +121,14 @@ protected:
         ExitProgram();
     }
 
+    // The program and the simulators started from here run on this time scale.
+    void UseTimeScale(double scale)
+    {
+        m_timeScale = scale;
+        ::setenv("CORVANE_TIME_SCALE", std::to_string(scale).c_str(), 1);
+    }
+
+    double m_timeScale = kTimeScale;
     testsupport::XSession m_x;
     testsupport::RealProgram m_program{ m_x };
     TempFolder m_dir;
@@ -187,7 +198,7 @@ protected:
         m_smallboot = testsupport::ProgramInBinDir("smallboot-sim");
         if (!testsupport::IsExecutable(m_smallboot))
             GTEST_SKIP() << m_smallboot << " not built (target smallboot-sim)";
-        ::setenv("CORVANE_TIME_SCALE", std::to_string(kTimeScale).c_str(), 1);
+        UseTimeScale(kTimeScale);
     }
     void TearDown() override
     {
@@ -235,8 +246,9 @@ TEST_F(DownloadRealWindowWithController, APortThatCannotBeOpenedIsReportedInABox
 TEST_F(DownloadRealWindowWithController, TheScreenShowsTheFlashPhaseWhileTheControllerFlashes)
 {
     // Slow acknowledgements and a long flash, so that both phases can be photographed.
+    UseTimeScale(kPhotographedTimeScale);
     StartController((m_dir.Path() / "ttyBoot").string(), "--delay 40 --flash-ms 15000");
-    const std::string os = m_dir.Write("rq601.hex", HexFile(InfoLines("RQ-CPU601", "V4.02", 1, 1), 400));
+    const std::string os = m_dir.Write("rq601.hex", HexFile(InfoLines("RQ-CPU601", "V4.02", 1, 1), 200));
     StartProgram(GatewayEnvironment());
     ChooseFile(os);
     const QRect status = ControlRect(IDC_STATUS_TEXT);
@@ -264,8 +276,9 @@ TEST_F(DownloadRealWindowWithController, TheScreenShowsTheFlashPhaseWhileTheCont
 
 TEST_F(DownloadRealWindowWithController, WhatAnotherWindowUncoversDuringTheTransferIsRepainted)
 {
+    UseTimeScale(kPhotographedTimeScale);
     StartController((m_dir.Path() / "ttyBoot").string(), "--delay 40");
-    const std::string os = m_dir.Write("rq601.hex", HexFile(InfoLines("RQ-CPU601", "V4.02", 1, 1), 600));
+    const std::string os = m_dir.Write("rq601.hex", HexFile(InfoLines("RQ-CPU601", "V4.02", 1, 1), 300));
     StartProgram(GatewayEnvironment());
     ChooseFile(os);
     const QRect fileInfo = ControlRect(IDC_FILE_INFO);

@@ -10,18 +10,7 @@ bool IsSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
+} // namespace
 
 DWORD ReadHexUnsigned(const char* text)
 {
@@ -36,11 +25,11 @@ DWORD ReadHexUnsigned(const char* text)
         ++p;
     }
     // "0x" only counts as a prefix when a hex digit follows; otherwise the "0" is the number.
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigit(p[2]) >= 0)
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && HexDigitValue(p[2]) >= 0)
         p += 2;
     std::uint64_t value = 0;
     bool overflow = false;
-    for (int d; (d = HexDigit(*p)) >= 0; ++p) {
+    for (int d; (d = HexDigitValue(*p)) >= 0; ++p) {
         value = value * 16 + static_cast<unsigned>(d);
         if (value > 0xFFFFFFFFull) {
             overflow = true;
@@ -98,4 +87,15 @@ DWORD ReadDecimalWrapped(std::string_view text)
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         value = value * 10u + static_cast<DWORD>(text[i] - '0');
     return negative ? 0u - value : value;
+}
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }

@@ -11,6 +11,7 @@
 // stay as they are, so UTF-8 text remains readable. Blank lines and lines starting with "#"
 // are ignored. Values before the first key line belong to the root key.
 #include "hive_data.h"
+#include <platform/base.h>
 
 #include <platform/registry.h>
 
@@ -38,11 +39,21 @@ void AppendQuoted(std::string& out, std::string_view text)
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (byte < 0x20 || byte == 0x7F) {
                 out += "\\x";
@@ -65,21 +76,13 @@ void AppendHex(std::string& out, const std::vector<BYTE>& data)
     }
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads the tokens of one line: quoted texts and bare words.
 class LineReader {
 public:
-    explicit LineReader(std::string_view line) : m_line(line) {}
+    explicit LineReader(std::string_view line)
+        : m_line(line)
+    {
+    }
 
     bool AtEnd()
     {
@@ -119,14 +122,24 @@ public:
                 break;
             const char e = m_line[m_pos++];
             switch (e) {
-            case '\\': text += '\\'; break;
-            case '"': text += '"'; break;
-            case 'n': text += '\n'; break;
-            case 'r': text += '\r'; break;
-            case 't': text += '\t'; break;
+            case '\\':
+                text += '\\';
+                break;
+            case '"':
+                text += '"';
+                break;
+            case 'n':
+                text += '\n';
+                break;
+            case 'r':
+                text += '\r';
+                break;
+            case 't':
+                text += '\t';
+                break;
             case 'x': {
-                const int hi = m_pos < m_line.size() ? HexDigit(m_line[m_pos]) : -1;
-                const int lo = m_pos + 1 < m_line.size() ? HexDigit(m_line[m_pos + 1]) : -1;
+                const int hi = m_pos < m_line.size() ? HexDigitValue(m_line[m_pos]) : -1;
+                const int lo = m_pos + 1 < m_line.size() ? HexDigitValue(m_line[m_pos + 1]) : -1;
                 if (hi < 0 || lo < 0) {
                     error = "bad \\x escape";
                     return std::nullopt;
@@ -135,7 +148,9 @@ public:
                 m_pos += 2;
                 break;
             }
-            default: error = std::string("unknown escape \\") + e; return std::nullopt;
+            default:
+                error = std::string("unknown escape \\") + e;
+                return std::nullopt;
             }
         }
         error = "unterminated quoted text";
@@ -160,8 +175,8 @@ std::optional<std::vector<BYTE>> ParseHex(std::string_view text)
     std::vector<BYTE> data;
     data.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int hi = HexDigit(text[i]);
-        const int lo = HexDigit(text[i + 1]);
+        const int hi = HexDigitValue(text[i]);
+        const int lo = HexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
         data.push_back(static_cast<BYTE>(hi * 16 + lo));
@@ -202,8 +217,8 @@ bool ParseValueData(LineReader& reader, HiveValue& value, std::string& error)
             return false;
         }
         value.type = REG_DWORD;
-        value.data = {static_cast<BYTE>(*number), static_cast<BYTE>(*number >> 8), static_cast<BYTE>(*number >> 16),
-                      static_cast<BYTE>(*number >> 24)};
+        value.data = { static_cast<BYTE>(*number), static_cast<BYTE>(*number >> 8),
+            static_cast<BYTE>(*number >> 16), static_cast<BYTE>(*number >> 24) };
         return true;
     }
     if (*kind == "binary" || *kind == "type") {
@@ -231,7 +246,7 @@ bool ParseValueData(LineReader& reader, HiveValue& value, std::string& error)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 std::string LowerAscii(std::string_view text)
 {
@@ -246,7 +261,7 @@ std::string LowerAscii(std::string_view text)
 std::string JoinKeyPath(std::string_view base, std::string_view subKey)
 {
     std::string joined;
-    for (const std::string_view part : {base, subKey}) {
+    for (const std::string_view part : { base, subKey }) {
         for (const std::string& component : SplitKeyPath(part)) {
             if (!joined.empty())
                 joined += '\\';
@@ -315,7 +330,7 @@ std::string SerializeHive(const HiveData& hive)
     std::string out = "CorvaneHive 1\n";
     for (const auto& [lowerPath, key] : hive.keys) {
         if (key.path.empty() && key.values.empty())
-            continue;  // the root always exists
+            continue; // the root always exists
         out += "key ";
         AppendQuoted(out, key.path);
         out += '\n';
@@ -324,10 +339,11 @@ std::string SerializeHive(const HiveData& hive)
             AppendQuoted(out, value.name);
             if (value.type == REG_SZ) {
                 out += " sz ";
-                AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
+                AppendQuoted(out,
+                    std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
             } else if (value.type == REG_DWORD && value.data.size() == 4) {
                 const DWORD number = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16)
-                                     | (static_cast<DWORD>(value.data[3]) << 24);
+                    | (static_cast<DWORD>(value.data[3]) << 24);
                 out += " dword " + std::to_string(number);
             } else if (value.type == REG_BINARY) {
                 out += " binary ";
@@ -350,7 +366,7 @@ HiveParseResult ParseHive(std::string_view text)
     std::size_t start = 0;
     bool sawHeader = false;
     auto fail = [&](const std::string& why) {
-        return HiveParseResult{std::nullopt, "line " + std::to_string(lineNumber) + ": " + why};
+        return HiveParseResult{ std::nullopt, "line " + std::to_string(lineNumber) + ": " + why };
     };
     while (start < text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
@@ -395,6 +411,6 @@ HiveParseResult ParseHive(std::string_view text)
             return fail("unexpected text after the value");
     }
     if (!sawHeader && !text.empty())
-        return HiveParseResult{std::nullopt, "not a Corvane hive (header \"CorvaneHive 1\" missing)"};
-    return HiveParseResult{std::move(hive), {}};
+        return HiveParseResult{ std::nullopt, "not a Corvane hive (header \"CorvaneHive 1\" missing)" };
+    return HiveParseResult{ std::move(hive), {} };
 }

@@ -1,5 +1,7 @@
 #include "pc_side.h"
 
+#include <platform/base.h>
+
 #include <platform/serial.h>
 
 #include <cstdlib>
@@ -11,7 +13,8 @@ constexpr DWORD kMaxDword = 0xFFFFFFFFu;
 class Port {
 public:
     explicit Port(const std::string& name)
-        : m_handle(CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr))
+        : m_handle(
+            CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr))
     {
     }
     ~Port()
@@ -24,7 +27,7 @@ public:
 
     bool ReadTimeout(DWORD totalConstant)
     {
-        COMMTIMEOUTS timeouts{kMaxDword, kMaxDword, totalConstant, kMaxDword, 0};
+        COMMTIMEOUTS timeouts{ kMaxDword, kMaxDword, totalConstant, kMaxDword, 0 };
         return SetCommTimeouts(m_handle, &timeouts) != FALSE;
     }
     DWORD Read(BYTE* buffer, DWORD size)
@@ -52,28 +55,23 @@ PcRun Finish(PcRun run, PcOutcome outcome, std::string detail)
     return run;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-}  // namespace
+} // namespace
 
 const char* OutcomeName(PcOutcome outcome)
 {
     switch (outcome) {
-    case PcOutcome::Success: return "success";
-    case PcOutcome::Timeout: return "time-out";
-    case PcOutcome::WrongAcknowledge: return "wrong acknowledge";
-    case PcOutcome::FlashTimeout: return "flash time-out";
-    case PcOutcome::FlashFailed: return "flash failed";
-    case PcOutcome::PortFailed: return "port failed";
+    case PcOutcome::Success:
+        return "success";
+    case PcOutcome::Timeout:
+        return "time-out";
+    case PcOutcome::WrongAcknowledge:
+        return "wrong acknowledge";
+    case PcOutcome::FlashTimeout:
+        return "flash time-out";
+    case PcOutcome::FlashFailed:
+        return "flash failed";
+    case PcOutcome::PortFailed:
+        return "port failed";
     }
     return "?";
 }
@@ -84,11 +82,12 @@ std::vector<std::vector<BYTE>> PcRecordsFromHexText(const std::string& text)
     std::size_t at = 0;
     while ((at = text.find(':', at)) != std::string::npos) {
         std::vector<BYTE> bytes;
-        for (++at; at + 1 < text.size() && HexDigit(text[at]) >= 0 && HexDigit(text[at + 1]) >= 0; at += 2)
-            bytes.push_back(static_cast<BYTE>(HexDigit(text[at]) * 16 + HexDigit(text[at + 1])));
+        for (++at; at + 1 < text.size() && HexDigitValue(text[at]) >= 0 && HexDigitValue(text[at + 1]) >= 0;
+             at += 2)
+            bytes.push_back(static_cast<BYTE>(HexDigitValue(text[at]) * 16 + HexDigitValue(text[at + 1])));
         if (bytes.size() < 5)
             continue;
-        bytes.pop_back();  // the text file's own checksum is not sent
+        bytes.pop_back(); // the text file's own checksum is not sent
         if (bytes[3] == 1)
             bytes.resize(4);
         unsigned sum = 0;
@@ -101,7 +100,7 @@ std::vector<std::vector<BYTE>> PcRecordsFromHexText(const std::string& text)
 }
 
 PcRun RunPcTransfer(const std::string& portName, BYTE identification, bool typed,
-                    const std::vector<std::vector<BYTE>>& records)
+    const std::vector<std::vector<BYTE>>& records)
 {
     PcRun run;
     Port port(portName);

@@ -86,6 +86,9 @@ std::string ErrorText(DWORD error);
 
 // ---- Number readers -----------------------------------------------------------------------
 
+// The value of one hexadecimal digit (either letter case); -1 for any other character.
+int HexDigitValue(char c);
+
 // Unsigned hexadecimal as the run-time library reads it: leading white space, an optional
 // sign, an optional "0x"/"0X"; stops at the first non-hex character; no digits give 0; a value
 // beyond 32 bits gives 0xFFFFFFFF; a minus sign negates the result modulo 2^32.
