@@ -14,12 +14,12 @@ struct CommandName {
 };
 
 constexpr CommandName kCommands[] = {
-    {"image-to-plc", CliCommand::ImageToPlc, 1},
-    {"image-to-card", CliCommand::ImageToCard, 1},
-    {"compress", CliCommand::Compress, 1},
-    {"inspect", CliCommand::Inspect, 1},
-    {"os-to-device", CliCommand::OsToDevice, 1},
-    {"os-to-card", CliCommand::OsToCard, 1},
+    { "image-to-plc", CliCommand::ImageToPlc, 1 },
+    { "image-to-card", CliCommand::ImageToCard, 1 },
+    { "compress", CliCommand::Compress, 1 },
+    { "inspect", CliCommand::Inspect, 1 },
+    { "os-to-device", CliCommand::OsToDevice, 1 },
+    { "os-to-card", CliCommand::OsToCard, 1 },
 };
 
 bool IsHex(const std::string& text)
@@ -36,7 +36,7 @@ bool IsHex(const std::string& text)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& arguments, std::string& error)
 {
@@ -151,9 +151,11 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& argume
         error = "os-to-card needs --gateway HOST[:PORT]";
         return std::nullopt;
     }
-    const bool osCommand = options.command == CliCommand::OsToDevice || options.command == CliCommand::OsToCard;
+    const bool osCommand
+        = options.command == CliCommand::OsToDevice || options.command == CliCommand::OsToCard;
     if (!options.device.empty() && (!osCommand || options.gateway.empty())) {
-        error = "--device chooses the gateway device of os-to-device and os-to-card; it needs --gateway HOST[:PORT]";
+        error = "--device chooses the gateway device of os-to-device and os-to-card; it needs --gateway "
+                "HOST[:PORT]";
         return std::nullopt;
     }
     if (options.command == CliCommand::Compress && options.output.empty())

@@ -14,7 +14,7 @@ int ImageFailed(const CImageFile& image, ProgressDisplay& display)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 int RunCompress(const CliOptions& options, ProgressDisplay& display)
 {
@@ -80,13 +80,13 @@ int RunInspect(const CliOptions& options, ProgressDisplay& display)
     const DWORD actual = ImageChecksum(image.CompressedData(), header.compressedSize);
     char text[512];
     std::snprintf(text, sizeof text,
-                  "magic:             0x%08" PRIX32 "\n"
-                  "compressed size:   %" PRIu32 "\n"
-                  "uncompressed size: %" PRIu32 "\n"
-                  "jump address:      0x%08" PRIX32 "\n"
-                  "checksum:          0x%08" PRIX32 " (%s)",
-                  header.magic, header.compressedSize, header.uncompressedSize, header.jumpAddress, header.checksum,
-                  actual == header.checksum ? "matches the stream" : "does not match the stream");
+        "magic:             0x%08" PRIX32 "\n"
+        "compressed size:   %" PRIu32 "\n"
+        "uncompressed size: %" PRIu32 "\n"
+        "jump address:      0x%08" PRIX32 "\n"
+        "checksum:          0x%08" PRIX32 " (%s)",
+        header.magic, header.compressedSize, header.uncompressedSize, header.jumpAddress, header.checksum,
+        actual == header.checksum ? "matches the stream" : "does not match the stream");
     display.Note(text);
     // The boot loader rejects a stream whose checksum does not match.
     return actual == header.checksum ? 0 : 1;

@@ -33,7 +33,8 @@ int main(int argc, char** argv)
     case CliCommand::Compress:
         return RunCompress(*options, display);
     case CliCommand::Inspect:
-        return IsOsFilePath(options->operands[0]) ? RunOsInspect(*options, display) : RunInspect(*options, display);
+        return IsOsFilePath(options->operands[0]) ? RunOsInspect(*options, display)
+                                                  : RunInspect(*options, display);
     case CliCommand::OsToDevice:
         return RunOsToDevice(*options, display);
     case CliCommand::OsToCard:

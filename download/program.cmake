@@ -73,6 +73,8 @@ corvane_test(download_realx_tests
   SOURCES ${_dl}/tests/realx/DownloadRealWindowTest.cpp
   LIBS download_app gateway realx_support Qt6::Gui gateway_sim_process download_program_fixtures
   LABELS realx
-  TIMEOUT 300)
+  TIMEOUT 300
+  # Its tests photograph timed phases of a transfer; one at a time keeps the machine free enough.
+  RESOURCE_LOCK download_realx)
 add_dependencies(download_realx_tests Download gateway-sim smallboot-sim)
 add_dependencies(download_realx_tests FlashNotice)

@@ -32,7 +32,10 @@ public:
 
 class CImageLoaderSettings {
 public:
-    explicit CImageLoaderSettings(ProfileStore& store) : m_store(store) {}
+    explicit CImageLoaderSettings(ProfileStore& store)
+        : m_store(store)
+    {
+    }
 
     // "Port": the stored text as it is (the dialog matches it against its list).
     std::string Port();

@@ -7,9 +7,10 @@ namespace {
 TEST_F(CliProcess, CompressThenInspect)
 {
     const fs::path raw = WriteRaw("NK.nb0", 50000);
-    const RunResult compressed = Run({"compress", raw.string(), "--jump-address", "1F0"});
+    const RunResult compressed = Run({ "compress", raw.string(), "--jump-address", "1F0" });
     ASSERT_EQ(compressed.exitCode, 0) << compressed.out << compressed.err;
-    EXPECT_NE(compressed.out.find("Image file successfully compressed."), std::string::npos) << compressed.out;
+    EXPECT_NE(compressed.out.find("Image file successfully compressed."), std::string::npos)
+        << compressed.out;
 
     // The written file is a ".nbk" the image class itself accepts, with the raw size and address.
     const fs::path nbk = dir / "NK.nbk";
@@ -20,7 +21,7 @@ TEST_F(CliProcess, CompressThenInspect)
     EXPECT_EQ(image.UncompressedSize(), 50000u);
     EXPECT_EQ(image.JumpAddress(), 0x1F0u);
 
-    const RunResult inspected = Run({"inspect", nbk.string()});
+    const RunResult inspected = Run({ "inspect", nbk.string() });
     ASSERT_EQ(inspected.exitCode, 0) << inspected.out << inspected.err;
     EXPECT_NE(inspected.out.find("uncompressed size: 50000"), std::string::npos) << inspected.out;
     EXPECT_NE(inspected.out.find("jump address:      0x000001F0"), std::string::npos) << inspected.out;
@@ -30,12 +31,12 @@ TEST_F(CliProcess, CompressThenInspect)
 TEST_F(CliProcess, InspectFindsDamagedStream)
 {
     const fs::path raw = WriteRaw("NK.nb0", 20000);
-    ASSERT_EQ(Run({"compress", raw.string()}).exitCode, 0);
+    ASSERT_EQ(Run({ "compress", raw.string() }).exitCode, 0);
     const fs::path nbk = dir / "NK.nbk";
     std::string bytes = ReadFile(nbk);
     bytes[bytes.size() / 2] ^= 0x55;
     std::ofstream(nbk, std::ios::binary | std::ios::trunc) << bytes;
-    const RunResult inspected = Run({"inspect", nbk.string()});
+    const RunResult inspected = Run({ "inspect", nbk.string() });
     EXPECT_EQ(inspected.exitCode, 1);
     EXPECT_NE(inspected.out.find("does not match"), std::string::npos) << inspected.out;
 }
@@ -80,4 +81,4 @@ TEST_F(CliProcess, FailuresExitNonZeroWithTheProgramsMessage)
     }
 }
 
-}  // namespace
+} // namespace

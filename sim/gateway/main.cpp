@@ -35,11 +35,12 @@ int main(int argc, char** argv)
     }
     // The controller answers through the gateway again once its boot loader has ended.
     bootLoader.onEnded = [&server](const std::string& device) { server.LeaveBootLoader(device); };
-    server.SetSerialDownloadHook([&bootLoader, startsBootLoader](const std::string& device, const std::string& port) {
+    server.SetSerialDownloadHook([&bootLoader, startsBootLoader](
+                                     const std::string& device, const std::string& port) {
         std::string terminal, problem;
         if (startsBootLoader && bootLoader.Start(device, port, terminal, problem)) {
-            std::printf("gateway-sim: %s waits for a serial download on %s (boot loader on %s)\n", device.c_str(),
-                        port.c_str(), terminal.c_str());
+            std::printf("gateway-sim: %s waits for a serial download on %s (boot loader on %s)\n",
+                device.c_str(), port.c_str(), terminal.c_str());
         } else {
             if (startsBootLoader)
                 std::fprintf(stderr, "gateway-sim: %s\n", problem.c_str());

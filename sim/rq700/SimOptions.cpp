@@ -28,12 +28,13 @@ bool ParseFault(std::string_view text, SimFaults& faults)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 const char* SimUsage()
 {
     return "usage: rq700-sim [--link PATH] [--store FILE] [--report FILE] [--baud-rate-limit[=BAUD]]\n"
-           "                 [--fault silent|wrong-ack:N|double-ack:N|no-flash-ack]... [--delay MS] [--flash-ms MS]\n"
+           "                 [--fault silent|wrong-ack:N|double-ack:N|no-flash-ack]... [--delay MS] "
+           "[--flash-ms MS]\n"
            "Prints the slave device of its pseudo-terminal on the first line, then answers as the\n"
            "RQ700 boot loader. CORVANE_TIME_SCALE shortens its waits. --version prints the version.\n";
 }
@@ -54,7 +55,8 @@ std::optional<SimOptions> ParseSimOptions(int argc, const char* const* argv, std
             ok = args.Value(options.reportPath);
         } else if (arg == "--fault") {
             std::string fault;
-            ok = args.Value(fault) && (ParseFault(fault, options.faults) || args.Fail("unknown fault: " + fault));
+            ok = args.Value(fault)
+                && (ParseFault(fault, options.faults) || args.Fail("unknown fault: " + fault));
         } else if (arg == "--delay") {
             ok = args.Number(options.delayMs);
         } else if (arg == "--flash-ms") {

@@ -17,7 +17,10 @@ namespace {
 // The loader's view of the pseudo-terminal.
 class PtyLine : public SimLine {
 public:
-    explicit PtyLine(PseudoTerminal& pty) : m_pty(pty) {}
+    explicit PtyLine(PseudoTerminal& pty)
+        : m_pty(pty)
+    {
+    }
     void Answer(const BYTE* bytes, std::size_t size) override { m_pty.Answer(bytes, size); }
     void Wait(DWORD platformMs) override { m_pty.Wait(platformMs); }
     void DropPendingInput() override { m_pty.DropPendingInput(); }
@@ -38,7 +41,7 @@ void Report(const SimOptions& options, const BootLoaderSim& sim)
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -59,7 +62,8 @@ int main(int argc, char** argv)
     PtyLine line(pty);
     BootLoaderSim sim(*options, line);
     sim.onFlashed = [&](const std::vector<BYTE>& image) {
-        if (!options->storePath.empty() && !WriteFileAtomically(options->storePath, image.data(), image.size()))
+        if (!options->storePath.empty()
+            && !WriteFileAtomically(options->storePath, image.data(), image.size()))
             std::fprintf(stderr, "rq700-sim: cannot write %s\n", options->storePath.c_str());
     };
     sim.onDisconnected = [&] { Report(*options, sim); };

@@ -160,29 +160,9 @@ TEST_F(DownloadRealWindow, TheFileDialogChoosesAnOsFileThatThenLoads)
 TEST_F(DownloadRealWindow, TheAboutBoxOpensFromTheSystemMenuEntries)
 {
     StartProgram();
-    struct Way {
-        const char* what;
-        std::function<void()> open;
-    };
-    const Way ways[] = {
-        { "Alt+Space",
-            [&] {
-                ASSERT_TRUE(m_x.Focus(m_program.Window()));
-                ASSERT_TRUE(m_x.Key("alt+space"));
-            } },
-        { "a right click on the dialog's free area",
-            [&] {
-                const QRect group = ControlRect(IDC_STATUS_TEXT);
-                ASSERT_TRUE(m_x.Click(m_program.Window(), group.right() - 2, group.bottom() + 2, 3));
-            } },
-    };
-    for (const Way& way : ways) {
-        SCOPED_TRACE(way.what);
-        way.open();
-        // The menu holds the program's one entry; its mnemonic chooses it.
-        ASSERT_TRUE(m_x.Key("a"));
-        m_program.AnswerWindow("About Download", "Return");
-    }
+    // The menu holds the program's one entry, "&About Download..."; its mnemonic chooses it.
+    const QRect status = ControlRect(IDC_STATUS_TEXT);
+    m_program.ChooseSystemMenuEntryBothWays(status.right() - 2, status.bottom() + 2, "a", "About Download");
     ExitProgram();
 }
 

@@ -107,26 +107,8 @@ TEST_F(ImageLoaderRealWindow, TheAddressDialogTakesAnAddressTypedWithPoints)
 TEST_F(ImageLoaderRealWindow, TheAboutBoxOpensFromTheSystemMenuEntries)
 {
     StartProgram();
-    struct Way {
-        const char* what;
-        std::function<void()> open;
-    };
-    const Way ways[] = {
-        { "Alt+Space",
-            [&] {
-                ASSERT_TRUE(m_x.Focus(m_program.Window()));
-                ASSERT_TRUE(m_x.Key("alt+space"));
-            } },
-        { "a right click on the dialog's free area",
-            [&] { ASSERT_TRUE(m_x.Click(m_program.Window(), 4, 4, 3)); } },
-    };
-    for (const Way& way : ways) {
-        SCOPED_TRACE(way.what);
-        way.open();
-        // "Inf&o about Download": its mnemonic chooses it.
-        ASSERT_TRUE(m_x.Key("o"));
-        m_program.AnswerWindow("About Download Tool", "Return");
-    }
+    // "Inf&o about Download": its mnemonic chooses it.
+    m_program.ChooseSystemMenuEntryBothWays(4, 4, "o", "About Download Tool");
     CloseProgram();
 }
 

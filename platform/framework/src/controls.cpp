@@ -1,7 +1,6 @@
 // The control wrappers: each call is the control's own message.
 #include <platform/framework/controls.h>
 
-
 namespace {
 
 LPARAM TextParam(LPCSTR text)

@@ -36,12 +36,13 @@ std::string FamilyNames()
     return names + " (RQ-CPU601 is None)";
 }
 
-}  // namespace
+} // namespace
 
 const char* BootSimUsage()
 {
     return "usage: smallboot-sim [--target-type None|ZT-PLC|CPU383|LM5R-341|LM5R-342] [--link PATH]\n"
-           "                     [--store FILE.hex] [--image FILE] [--report FILE] [--baud-rate-limit[=BAUD]]\n"
+           "                     [--store FILE.hex] [--image FILE] [--report FILE] "
+           "[--baud-rate-limit[=BAUD]]\n"
            "                     [--fault silent|wrong-id|nak:N|no-flash-reply|flash-error|busy-stop:N]...\n"
            "                     [--delay MS] [--flash-ms MS] [--busy-ms MS] [--announce-ms MS]\n"
            "Prints the slave device of its pseudo-terminal on the first line, then plays the boot loader\n"
@@ -77,7 +78,8 @@ std::optional<BootSimOptions> ParseBootSimOptions(int argc, const char* const* a
             ok = args.Value(options.reportPath);
         } else if (arg == "--fault") {
             std::string fault;
-            ok = args.Value(fault) && (ParseFault(fault, options.faults) || args.Fail("unknown fault: " + fault));
+            ok = args.Value(fault)
+                && (ParseFault(fault, options.faults) || args.Fail("unknown fault: " + fault));
         } else if (arg == "--delay") {
             ok = args.Number(options.delayMs);
         } else if (arg == "--flash-ms") {
@@ -97,4 +99,4 @@ std::optional<BootSimOptions> ParseBootSimOptions(int argc, const char* const* a
     return options;
 }
 
-}  // namespace smallboot
+} // namespace smallboot

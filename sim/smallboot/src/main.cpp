@@ -25,7 +25,10 @@ using Loader = smallboot::BootLoaderSim;
 // The loader's view of the pseudo-terminal.
 class PtyLine : public BootLine {
 public:
-    explicit PtyLine(PseudoTerminal& pty) : m_pty(pty) {}
+    explicit PtyLine(PseudoTerminal& pty)
+        : m_pty(pty)
+    {
+    }
     void Answer(const BYTE* bytes, std::size_t size) override { m_pty.Answer(bytes, size); }
     void Wait(DWORD platformMs) override { m_pty.Wait(platformMs); }
 
@@ -38,7 +41,8 @@ class PlatformClock {
 public:
     std::uint64_t Now() const
     {
-        const double real = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
+        const double real
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
         return static_cast<std::uint64_t>(real / GetTimeScale());
     }
 
@@ -77,7 +81,7 @@ void Store(const BootSimOptions& options, const Loader::Records& records)
     }
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -110,7 +114,11 @@ int main(int argc, char** argv)
         if (const auto deadline = sim.NextDeadline()) {
             const std::uint64_t now = clock.Now();
             const std::uint64_t platformMs = *deadline > now ? *deadline - now : 0;
-            waitMs = platformMs == 0 ? 0 : static_cast<int>(std::min<DWORD>(ScaledMilliseconds(static_cast<DWORD>(std::min<std::uint64_t>(platformMs, 1000000))), 20));
+            waitMs = platformMs == 0
+                ? 0
+                : static_cast<int>(std::min<DWORD>(
+                    ScaledMilliseconds(static_cast<DWORD>(std::min<std::uint64_t>(platformMs, 1000000))),
+                    20));
         }
         const long got = pty.Read(buffer, sizeof buffer, waitMs);
         if (got < 0) {

@@ -36,6 +36,22 @@ void RealProgram::AnswerWindow(const std::string& title, const std::string& key)
     ASSERT_TRUE(m_x.WaitUntilGone(title, seconds(20))) << "\"" << title << "\" stayed after " << key;
 }
 
+void RealProgram::ChooseSystemMenuEntryBothWays(
+    int freeX, int freeY, const std::string& mnemonic, const std::string& boxTitle)
+{
+    for (const bool byKey : { true, false }) {
+        SCOPED_TRACE(byKey ? "Alt+Space" : "a right click on the dialog's free area");
+        if (byKey) {
+            ASSERT_TRUE(m_x.Focus(m_window));
+            ASSERT_TRUE(m_x.Key("alt+space"));
+        } else {
+            ASSERT_TRUE(m_x.Click(m_window, freeX, freeY, 3));
+        }
+        ASSERT_TRUE(m_x.Key(mnemonic));
+        AnswerWindow(boxTitle, "Return");
+    }
+}
+
 void RealProgram::AnswerFileDialog(const std::string& title, const std::string& path)
 {
     const std::string dialog = m_x.WaitForWindow(title, seconds(30));

@@ -29,6 +29,11 @@ public:
     void ClickItem(const DialogTemplate& dialog, int id);
     // Answers the window that appears with that title by a key, and waits for it to go.
     void AnswerWindow(const std::string& title, const std::string& key);
+    // Opens the window's own system-menu entries both ways a user can (Alt+Space, and a right
+    // click at (freeX, freeY) on the dialog's free area), chooses the entry by its mnemonic key
+    // each time and answers the box it opens, titled `boxTitle`, with Return.
+    void ChooseSystemMenuEntryBothWays(
+        int freeX, int freeY, const std::string& mnemonic, const std::string& boxTitle);
     // Types the path into the file dialog titled `title` and presses Return, as a user who knows
     // the path does.
     void AnswerFileDialog(const std::string& title, const std::string& path);
