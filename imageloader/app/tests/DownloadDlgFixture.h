@@ -5,7 +5,7 @@
 
 #include "DialogDriver.h"
 
-#include "../link/sim_process.h"
+#include "sim_process.h"
 #include "DownloadDlg.h"
 #include "Resources.h"
 #include "Settings.h"
