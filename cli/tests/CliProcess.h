@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <testsupport/TempFolder.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,7 @@ struct RunResult {
 inline std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 class CliProcess : public testing::Test {
@@ -32,16 +33,7 @@ protected:
         const char* bin = std::getenv("CORVANE_BIN_DIR");
         m_tool = bin != nullptr ? fs::path(bin) / "corvane-flash" : fs::path(CORVANE_FLASH_TOOL);
         ASSERT_TRUE(fs::exists(m_tool)) << m_tool;
-        std::string pattern = (fs::temp_directory_path() / "corvane-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
     }
-    void TearDown() override
-    {
-        if (!dir.empty())
-            fs::remove_all(dir);
-    }
-
     // Runs the tool with stdout and stderr in files (so never a terminal: plain progress lines).
     RunResult Run(const std::vector<std::string>& arguments)
     {
@@ -72,9 +64,9 @@ protected:
 
     const fs::path& Tool() const { return m_tool; }
 
-    fs::path dir;
+    testsupport::TempFolder m_scratch{ "corvane-cli" };
+    const fs::path dir = m_scratch.Path();
 
 private:
     fs::path m_tool;
 };
-

@@ -18,7 +18,7 @@ NoticeRun RunNotice(const std::vector<std::string>& arguments, const std::functi
     ScriptedUser user;
     // A notice the act left open is ended as a close would end it.
     user.AnswerDialog(static_cast<int>(IDD_FLASHNOTICE_DIALOG), DialogAnswer::RunAndAct(act, IDCANCEL));
-    std::vector<std::string> args{"FlashNotice"};
+    std::vector<std::string> args{ "FlashNotice" };
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -52,19 +52,19 @@ RECT ControlRect(HWND dialog, int id)
     if (control == nullptr)
         return r;
     GetWindowRect(control, &r);
-    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    POINT corners[2] = { { r.left, r.top }, { r.right, r.bottom } };
     MapWindowPoints(nullptr, dialog, corners, 2);
-    return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    return { corners[0].x, corners[0].y, corners[1].x, corners[1].y };
 }
 
 RECT TemplateRect(HWND dialog, short x, short y, short cx, short cy)
 {
     // Position and size are converted each on its own, as the dialog manager places controls.
-    RECT position{x, y, x, y};
+    RECT position{ x, y, x, y };
     MapDialogRect(dialog, &position);
-    RECT size{0, 0, cx, cy};
+    RECT size{ 0, 0, cx, cy };
     MapDialogRect(dialog, &size);
-    return {position.left, position.top, position.left + size.right, position.top + size.bottom};
+    return { position.left, position.top, position.left + size.right, position.top + size.bottom };
 }
 
 std::filesystem::path PictureFolder()
@@ -95,8 +95,8 @@ SIZE PictureSize(const std::string& pngPath)
 {
     QImage image;
     if (!image.load(QString::fromStdString(pngPath)))
-        return {0, 0};
-    return {image.width(), image.height()};
+        return { 0, 0 };
+    return { image.width(), image.height() };
 }
 
 std::size_t PictureHash(const std::string& pngPath)
@@ -112,20 +112,6 @@ std::size_t PictureHash(const std::string& pngPath)
     return hash;
 }
 
-TempFolder::TempFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "flashnotice-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr)
-        m_path = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    if (!m_path.empty())
-        std::filesystem::remove_all(m_path, ignored);
-}
-
 std::vector<std::string> ListTree(const std::filesystem::path& root)
 {
     std::vector<std::string> entries;
@@ -136,4 +122,4 @@ std::vector<std::string> ListTree(const std::filesystem::path& root)
     return entries;
 }
 
-}  // namespace noticetest
+} // namespace noticetest

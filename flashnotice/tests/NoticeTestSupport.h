@@ -3,6 +3,7 @@
 #pragma once
 
 #include <platform/ui.h>
+#include <testsupport/TempFolder.h>
 
 #include <filesystem>
 #include <functional>
@@ -14,8 +15,8 @@ namespace noticetest {
 struct NoticeRun {
     int exitCode = -1;
     INT_PTR dialogResult = 0;
-    std::string commandLine;   // what the application kept
-    std::vector<std::string> unexpected;   // modal loops nobody scripted
+    std::string commandLine; // what the application kept
+    std::vector<std::string> unexpected; // modal loops nobody scripted
 };
 
 // Runs CFlashNoticeApp through RunApplication with these arguments after the program name;
@@ -39,20 +40,9 @@ SIZE PictureSize(const std::string& pngPath);
 // A hash of a PNG's pixels, to tell pictures apart.
 std::size_t PictureHash(const std::string& pngPath);
 
-// A fresh empty folder, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using testsupport::TempFolder;
 
 // Every file and folder below `root` (relative paths), for "nothing left behind" checks.
 std::vector<std::string> ListTree(const std::filesystem::path& root);
 
-}  // namespace noticetest
+} // namespace noticetest

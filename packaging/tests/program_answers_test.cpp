@@ -2,6 +2,7 @@
 // with its usage, before it starts anything: with a window system that cannot start (an unknown
 // Qt platform), a program that made its application object first would abort instead.
 #include <testsupport/ChildProcess.h>
+#include <testsupport/TempFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,6 @@ struct Answer {
 
 class ProgramAnswers : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "corvane-answers-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
-
     Answer Run(const std::string& program, const std::string& option)
     {
         Answer answer;
@@ -56,7 +45,8 @@ protected:
     }
 
 private:
-    fs::path m_folder;
+    testsupport::TempFolder m_scratch{ "corvane-answers" };
+    const fs::path m_folder = m_scratch.Path();
 };
 
 const std::vector<std::string> AllPrograms{ "ImageLoader", "Download", "FlashNotice", "corvane-host",

@@ -55,26 +55,6 @@ std::string HexFile(const std::vector<std::string>& leading, int dataRecords)
     return text + ":00000001FF\r\n";
 }
 
-TempFolder::TempFolder()
-{
-    std::random_device random;
-    m_path = std::filesystem::temp_directory_path() / ("download-test-" + std::to_string(random()));
-    std::filesystem::create_directories(m_path);
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-std::string TempFolder::Write(const std::string& name, const std::string& contents) const
-{
-    const std::filesystem::path path = m_path / name;
-    std::ofstream(path, std::ios::binary) << contents;
-    return path.string();
-}
-
 PrivateRegistry::PrivateRegistry()
 {
     if (const char* value = std::getenv("CORVANE_REGISTRY_DIR"))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <platform/types.h>
+#include <testsupport/TempFolder.h>
 
 #include <filesystem>
 #include <optional>
@@ -20,19 +21,7 @@ std::vector<std::string> InfoLines(
 // `dataRecords` 16-byte data records and the end record, CR LF after each line.
 std::string HexFile(const std::vector<std::string>& leading, int dataRecords);
 
-// A fresh folder, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-    std::string Write(const std::string& name, const std::string& contents) const;
-
-private:
-    std::filesystem::path m_path;
-};
+using testsupport::TempFolder;
 
 // Points CORVANE_REGISTRY_DIR into a folder of its own for the life of the object.
 class PrivateRegistry {

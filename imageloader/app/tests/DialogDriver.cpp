@@ -18,7 +18,8 @@ std::vector<std::string> LogLines(HWND dialog)
     for (LRESULT i = 0; i < count; ++i) {
         const LRESULT length = SendDlgItemMessageA(dialog, IDC_LOG, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
         std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-        SendDlgItemMessageA(dialog, IDC_LOG, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        SendDlgItemMessageA(
+            dialog, IDC_LOG, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
         text.resize(std::char_traits<char>::length(text.c_str()));
         lines.push_back(text);
     }
@@ -47,7 +48,7 @@ std::vector<UINT> LogIdsFrom(HWND dialog, UINT first)
     const std::vector<UINT> all = LogIds(dialog);
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all[i] == first)
-            return {all.begin() + static_cast<std::ptrdiff_t>(i), all.end()};
+            return { all.begin() + static_cast<std::ptrdiff_t>(i), all.end() };
     }
     return {};
 }
@@ -75,7 +76,10 @@ bool WaitForLog(HWND dialog, UINT id, std::size_t count, std::chrono::millisecon
         timeout);
 }
 
-bool IsEnabled(HWND dialog, int controlId) { return IsWindowEnabled(GetDlgItem(dialog, controlId)) != FALSE; }
+bool IsEnabled(HWND dialog, int controlId)
+{
+    return IsWindowEnabled(GetDlgItem(dialog, controlId)) != FALSE;
+}
 
 std::string ControlText(HWND dialog, int controlId)
 {
@@ -84,32 +88,10 @@ std::string ControlText(HWND dialog, int controlId)
     return text;
 }
 
-TempFolder::TempFolder()
-{
-    std::string pattern = (fs::temp_directory_path() / "imageloader-app-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr)
-        m_path = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    if (!m_path.empty())
-        fs::remove_all(m_path, ignored);
-}
-
-std::string TempFolder::Write(const std::string& name, const std::vector<BYTE>& bytes) const
-{
-    const fs::path path = m_path / name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path.string();
-}
-
 std::vector<BYTE> ReadFileBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 std::vector<BYTE> RawImageBytes(std::size_t size)

@@ -4,6 +4,7 @@
 
 #include <platform/types.h>
 #include <platform/ui/types.h>
+#include <testsupport/TempFolder.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,27 +19,17 @@ std::vector<UINT> LogIds(HWND dialog, WORD primaryLanguage = 9);
 std::vector<UINT> LogIdsFrom(HWND dialog, UINT first);
 
 // Serves the event loop until the condition holds or the real time-out passes.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+bool WaitUntil(
+    const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 // Until the log holds `count` lines with the id.
 bool WaitForLog(HWND dialog, UINT id, std::size_t count = 1,
-                std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 bool IsEnabled(HWND dialog, int controlId);
 std::string ControlText(HWND dialog, int controlId);
 
-// A fresh temporary folder, removed again with the object; also the settings store.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-    std::string Write(const std::string& name, const std::vector<BYTE>& bytes) const;
-
-private:
-    std::filesystem::path m_path;
-};
+// Also the settings store of the dialog tests.
+using testsupport::TempFolder;
 
 std::vector<BYTE> ReadFileBytes(const std::filesystem::path& path);
 // Text-like content that compresses well but not to nothing.

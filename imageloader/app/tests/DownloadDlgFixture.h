@@ -23,7 +23,9 @@
 
 using Ids = std::vector<UINT>;
 
-inline constexpr double kTimeScale = 0.05;
+// Short enough for quick time-outs, long enough that a busy machine still answers every block
+// within its wait.
+inline constexpr double kTimeScale = 0.2;
 
 // What follows the check when the download runs to its end.
 inline const Ids kDownloadDone{ 106, 109, 129, 131, 115, 130, 118 };

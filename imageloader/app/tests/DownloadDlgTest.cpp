@@ -165,7 +165,7 @@ TEST_F(DownloadDialogE2E, BadFilesEndIdleWithTheirMessage)
         bool closeEnabled;  // a read failure leaves Close off until the next good load
     };
     const Row rows[] = {
-        {"empty raw image", m_dir.Write("empty.nb0", {}), {120, 122}, false},
+        {"empty raw image", m_dir.Write("empty.nb0", std::string_view()), {120, 122}, false},
         {"missing file", (m_dir.Path() / "gone.nb0").string(), {120, 122}, false},
         {"wrong magic", m_dir.Write("magic.nbk", wrongMagic), {120, 121, 114}, true},
         {"stream beyond the data", m_dir.Write("beyond.nbk", streamBeyondEnd), {120, 121, 114}, true},

@@ -2,6 +2,7 @@
 #include "LinkFrame.h"
 
 #include <gtest/gtest.h>
+#include <testsupport/TempFolder.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -16,22 +17,13 @@ namespace fs = std::filesystem;
 
 class ImageFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "imagefile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     std::string Write(const std::string& name, const std::vector<BYTE>& bytes)
     {
-        const fs::path path = m_dir / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path.string();
+        return m_folder.Write(name, bytes);
     }
 
-    fs::path m_dir;
+    testsupport::TempFolder m_folder{ "imagefile" };
+    const fs::path m_dir = m_folder.Path();
 };
 
 // Something like an OS image: runs of code-like bytes with repeats, so it really compresses.
@@ -44,10 +36,11 @@ std::vector<BYTE> RawImage(std::size_t size)
     return image;
 }
 
-std::vector<BYTE> Nbk(DWORD magic, DWORD compressed, DWORD uncompressed, DWORD jump, DWORD checksum, const std::vector<BYTE>& stream)
+std::vector<BYTE> Nbk(DWORD magic, DWORD compressed, DWORD uncompressed, DWORD jump, DWORD checksum,
+    const std::vector<BYTE>& stream)
 {
     std::vector<BYTE> file(NBK_HEADER_SIZE);
-    EncodeNbkHeader({magic, compressed, uncompressed, jump, checksum}, file.data());
+    EncodeNbkHeader({ magic, compressed, uncompressed, jump, checksum }, file.data());
     file.insert(file.end(), stream.begin(), stream.end());
     return file;
 }
@@ -86,7 +79,7 @@ TEST_F(ImageFileTest, IncompressibleImagesFitTheReservedRoom)
 {
     // Random data does not shrink; the stream must still fit the capacity for small and odd sizes.
     std::mt19937 random(7);
-    for (std::size_t size : {1u, 999u, 1000u, 65537u}) {
+    for (std::size_t size : { 1u, 999u, 1000u, 65537u }) {
         std::vector<BYTE> raw(size);
         for (auto& byte : raw)
             byte = static_cast<BYTE>(random());
@@ -116,7 +109,8 @@ TEST_F(ImageFileTest, SavedNbkReadsBackUnchanged)
     EXPECT_EQ(back.UncompressedSize(), 50000u);
     EXPECT_EQ(back.Header().checksum, raw.Header().checksum);
     ASSERT_EQ(back.CompressedSize(), raw.CompressedSize());
-    EXPECT_TRUE(std::equal(raw.CompressedData(), raw.CompressedData() + raw.CompressedSize(), back.CompressedData()));
+    EXPECT_TRUE(
+        std::equal(raw.CompressedData(), raw.CompressedData() + raw.CompressedSize(), back.CompressedData()));
 }
 
 TEST_F(ImageFileTest, UnreadableFilesFailWithTheReadMessage)
@@ -124,7 +118,7 @@ TEST_F(ImageFileTest, UnreadableFilesFailWithTheReadMessage)
     const std::string empty = Write("empty.nb0", {});
     const std::string missing = (m_dir / "missing.nb0").string();
     const std::string directory = m_dir.string();
-    for (const std::string& path : {empty, missing, directory}) {
+    for (const std::string& path : { empty, missing, directory }) {
         CImageFile image(0);
         image.SetPath(path);
         EXPECT_FALSE(image.Load()) << path;
@@ -136,7 +130,7 @@ TEST_F(ImageFileTest, UnreadableFilesFailWithTheReadMessage)
 
 TEST_F(ImageFileTest, NbkFilesAreCheckedBeforeUse)
 {
-    const std::vector<BYTE> stream{0x78, 0xDA, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
+    const std::vector<BYTE> stream{ 0x78, 0xDA, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06 };
     struct Row {
         const char* name;
         std::vector<BYTE> file;
@@ -145,15 +139,15 @@ TEST_F(ImageFileTest, NbkFilesAreCheckedBeforeUse)
     auto shortFile = Nbk(NBK_MAGIC, 0, 0, 0, 0, {});
     shortFile.pop_back();
     const Row rows[] = {
-        {"valid", Nbk(NBK_MAGIC, 8, 100, 0, 0, stream), true},
-        {"wrong magic", Nbk(0xDEADBEEE, 8, 100, 0, 0, stream), false},
-        {"magic byte-swapped", Nbk(0xEFBEADDE, 8, 100, 0, 0, stream), false},
-        {"shorter than a header", shortFile, false},
-        {"a single byte", {0xEF}, false},
-        {"stream one byte beyond the file", Nbk(NBK_MAGIC, 9, 100, 0, 0, stream), false},
-        {"stream of 4 GiB", Nbk(NBK_MAGIC, 0xFFFFFFFF, 100, 0, 0, stream), false},
-        {"header only, empty stream", Nbk(NBK_MAGIC, 0, 0, 0, 0, {}), true},
-        {"trailing bytes after the stream", Nbk(NBK_MAGIC, 4, 100, 0, 0, stream), true},
+        { "valid", Nbk(NBK_MAGIC, 8, 100, 0, 0, stream), true },
+        { "wrong magic", Nbk(0xDEADBEEE, 8, 100, 0, 0, stream), false },
+        { "magic byte-swapped", Nbk(0xEFBEADDE, 8, 100, 0, 0, stream), false },
+        { "shorter than a header", shortFile, false },
+        { "a single byte", { 0xEF }, false },
+        { "stream one byte beyond the file", Nbk(NBK_MAGIC, 9, 100, 0, 0, stream), false },
+        { "stream of 4 GiB", Nbk(NBK_MAGIC, 0xFFFFFFFF, 100, 0, 0, stream), false },
+        { "header only, empty stream", Nbk(NBK_MAGIC, 0, 0, 0, 0, {}), true },
+        { "trailing bytes after the stream", Nbk(NBK_MAGIC, 4, 100, 0, 0, stream), true },
     };
     for (const Row& row : rows) {
         CImageFile image(0);
@@ -169,7 +163,7 @@ TEST_F(ImageFileTest, NbkFilesAreCheckedBeforeUse)
 TEST_F(ImageFileTest, NbkFieldsArePassedOnUnverified)
 {
     // A wrong checksum field and a jump address are taken over as they stand.
-    const std::vector<BYTE> stream{1, 2, 3, 4, 5};
+    const std::vector<BYTE> stream{ 1, 2, 3, 4, 5 };
     CImageFile image(0x9999);
     image.SetPath(Write("x.NBK", Nbk(NBK_MAGIC, 5, 123456, 0x80200000, 0x01020304, stream)));
     ASSERT_TRUE(image.Load());
@@ -184,12 +178,17 @@ TEST_F(ImageFileTest, NbkFieldsArePassedOnUnverified)
 TEST(ImageFilePath, CompressedExtensionInAnyCase)
 {
     const std::pair<const char*, bool> rows[] = {
-        {"/images/os.nbk", true},   {"C:\\images\\OS.NBK", true}, {"os.NbK", true},
-        {"/images/os.nb0", false},  {"nbk", false},               {"/images.nbk/os", false},
-        {"/images/os.nbk.nb0", false}, {"/images/os.nbkx", false},
+        { "/images/os.nbk", true },
+        { "C:\\images\\OS.NBK", true },
+        { "os.NbK", true },
+        { "/images/os.nb0", false },
+        { "nbk", false },
+        { "/images.nbk/os", false },
+        { "/images/os.nbk.nb0", false },
+        { "/images/os.nbkx", false },
     };
     for (auto [path, compressed] : rows)
         EXPECT_EQ(IsCompressedImagePath(path), compressed) << path;
 }
 
-}  // namespace
+} // namespace

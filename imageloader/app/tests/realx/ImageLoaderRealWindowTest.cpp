@@ -7,6 +7,7 @@
 #include <platform/base.h>
 #include <platform/ui.h>
 #include <testsupport/RealProgram.h>
+#include <testsupport/TempFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -25,24 +26,7 @@ namespace {
 
 constexpr char kMainTitle[] = "RQ700-Series Operating System Download Tool";
 
-class Folder {
-public:
-    Folder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "imageloader-realx-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
+using Folder = testsupport::TempFolder;
 
 class ImageLoaderRealWindow : public ::testing::Test {
 protected:
