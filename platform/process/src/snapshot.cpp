@@ -24,7 +24,10 @@ struct ProcessRecord {
 
 class Snapshot : public KernelObject {
 public:
-    explicit Snapshot(std::vector<ProcessRecord> records) : m_records(std::move(records)) {}
+    explicit Snapshot(std::vector<ProcessRecord> records)
+        : m_records(std::move(records))
+    {
+    }
 
     BOOL Fill(std::size_t index, PROCESSENTRY32* entry)
     {
@@ -114,7 +117,7 @@ void ReadStat(const std::string& folder, ProcessRecord& record)
     }
 }
 
-}  // namespace
+} // namespace
 
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD)
 {
@@ -138,7 +141,7 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD)
         record.pid = static_cast<DWORD>(pid);
         record.exeName = ExecutableName(folder);
         if (record.exeName.empty())
-            continue;  // ended while we looked, or a kernel thread without a name
+            continue; // ended while we looked, or a kernel thread without a name
         ReadStat(folder, record);
         records.push_back(std::move(record));
     }

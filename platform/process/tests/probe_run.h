@@ -39,7 +39,7 @@ protected:
     void TearDown() override
     {
         SetTimeScale(1.0);
-        for (const char* name : {"PROBE_OUT", "PROBE_SLEEP_MS", "PROBE_EXIT", "PROBE_IGNORE_TERM"})
+        for (const char* name : { "PROBE_OUT", "PROBE_SLEEP_MS", "PROBE_EXIT", "PROBE_IGNORE_TERM" })
             unsetenv(name);
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);

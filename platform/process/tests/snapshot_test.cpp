@@ -26,7 +26,7 @@ std::optional<PROCESSENTRY32> FindByName(const char* name)
     return found;
 }
 
-}  // namespace
+} // namespace
 
 using Snapshot = ProbeFolder;
 
@@ -35,7 +35,8 @@ TEST_F(Snapshot, FindsAndEndsAProcessNamedGatewayExe)
     const std::string program = CopyProbe("Gateway.exe");
     std::string commandLine = "\"" + program + "\"";
     PROCESS_INFORMATION info;
-    ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+    ASSERT_TRUE(CreateProcessA(
+        nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
     ASSERT_TRUE(WaitForRecord());
 
     const auto entry = FindByName("GATEWAY.EXE");
@@ -67,8 +68,9 @@ TEST_F(Snapshot, ListsThisProgramAndEndsWithNoMoreItems)
     bool foundSelf = false;
     BOOL more = Process32First(snapshot, &entry);
     for (; more; more = Process32Next(snapshot, &entry))
-        foundSelf = foundSelf || (entry.th32ProcessID == GetCurrentProcessId()
-                                  && std::string(entry.szExeFile) == "platform_process_tests");
+        foundSelf = foundSelf
+            || (entry.th32ProcessID == GetCurrentProcessId()
+                && std::string(entry.szExeFile) == "platform_process_tests");
     EXPECT_TRUE(foundSelf);
     EXPECT_EQ(GetLastError(), ERROR_NO_MORE_ITEMS);
     EXPECT_FALSE(Process32Next(snapshot, &entry));
@@ -118,7 +120,7 @@ TEST_F(Snapshot, OtherProcessHandlesWaitAndRefuseMissingProcesses)
             if (pid > 0)
                 kill(pid, SIGKILL);
         }
-    } cleanup{probe};
+    } cleanup{ probe };
 
     ASSERT_TRUE(WaitForRecord());
     HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(probe));
@@ -131,7 +133,7 @@ TEST_F(Snapshot, OtherProcessHandlesWaitAndRefuseMissingProcesses)
     const DWORD ended = WaitForSingleObject(process, 0);
     EXPECT_EQ(ended, WAIT_OBJECT_0);
     if (ended == WAIT_OBJECT_0)
-        cleanup.pid = 0;  // gone; its id may already belong to someone else
+        cleanup.pid = 0; // gone; its id may already belong to someone else
     EXPECT_TRUE(GetExitCodeProcess(process, &code));
     EXPECT_EQ(code, 3u);
     CloseHandle(process);
