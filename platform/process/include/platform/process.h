@@ -118,7 +118,8 @@ struct PROCESSENTRY32 {
     char szExeFile[MAX_PATH] = {}; // base name of the program file
 };
 
-// The processes running now; INVALID_HANDLE_VALUE on failure. Close with CloseHandle.
+// The processes running now: those listed in /proc, or in the folder $CORVANE_PROC_ROOT names
+// (a test's private process table); INVALID_HANDLE_VALUE on failure. Close with CloseHandle.
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId);
 // FALSE with ERROR_NO_MORE_ITEMS after the last process.
 BOOL Process32First(HANDLE snapshot, PROCESSENTRY32* entry);
