@@ -89,10 +89,11 @@ TEST_F(CreateProcessTest, CallersFolderComesBeforePathAndExeIsDropped)
     setenv("PATH", (pathFolder + ":" + oldPath).c_str(), 1);
 
     char commandLine[] = "process_probe.exe GERMAN";
-    PROCESS_INFORMATION info;
+    StartedProcess probe;
+    const PROCESS_INFORMATION& info = probe.info;
     STARTUPINFOA startup;
     const BOOL started = CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
-        nullptr, nullptr, &startup, &info);
+        nullptr, nullptr, &startup, &probe.info);
     setenv("PATH", oldPath.c_str(), 1);
     ASSERT_TRUE(started);
     const auto record = WaitForRecord();
@@ -102,8 +103,6 @@ TEST_F(CreateProcessTest, CallersFolderComesBeforePathAndExeIsDropped)
     EXPECT_EQ(record->parentPid, getpid());
     EXPECT_EQ(info.dwProcessId, info.dwThreadId);
     EXPECT_TRUE(TerminateProcess(info.hProcess, 0));
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
 }
 
 TEST_F(CreateProcessTest, ProgramOnlyInPathIsFound)
@@ -139,9 +138,10 @@ TEST_F(CreateProcessTest, ExitCodeIsStillActiveThenTheProgramsOwn)
     setenv("PROBE_EXIT", "7", 1);
     const std::string program = CopyProbe("quick");
     std::string commandLine = "\"" + program + "\"";
-    PROCESS_INFORMATION info;
+    StartedProcess probe;
+    const PROCESS_INFORMATION& info = probe.info;
     ASSERT_TRUE(CreateProcessA(
-        nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+        nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &probe.info));
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
     EXPECT_EQ(code, STILL_ACTIVE);
@@ -152,8 +152,6 @@ TEST_F(CreateProcessTest, ExitCodeIsStillActiveThenTheProgramsOwn)
     EXPECT_FALSE(TerminateProcess(info.hProcess, 1)) << "an ended process cannot be ended again";
     EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
     EXPECT_EQ(code, 7u);
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
 }
 
 TEST_F(CreateProcessTest, TerminateSetsTheExitCodeAndLeavesNoZombie)
@@ -172,9 +170,10 @@ TEST_F(CreateProcessTest, TerminateSetsTheExitCodeAndLeavesNoZombie)
             setenv("PROBE_IGNORE_TERM", "1", 1);
         std::filesystem::remove(m_out);
         std::string commandLine = std::string(PROCESS_PROBE) + " x";
-        PROCESS_INFORMATION info;
+        StartedProcess probe;
+        const PROCESS_INFORMATION& info = probe.info;
         ASSERT_TRUE(CreateProcessA(
-            nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+            nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &probe.info));
         ASSERT_TRUE(WaitForRecord()) << c.what; // running, with its signal set-up done
         EXPECT_EQ(WaitForSingleObject(info.hProcess, 10), WAIT_TIMEOUT) << c.what;
         EXPECT_TRUE(TerminateProcess(info.hProcess, c.code)) << c.what;
@@ -183,8 +182,6 @@ TEST_F(CreateProcessTest, TerminateSetsTheExitCodeAndLeavesNoZombie)
         EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
         EXPECT_EQ(code, c.code) << c.what;
         EXPECT_FALSE(ProcessExists(info.dwProcessId)) << c.what << ": ended and reaped";
-        CloseHandle(info.hProcess);
-        CloseHandle(info.hThread);
     }
     EXPECT_TRUE(NoChildrenLeft());
 }
