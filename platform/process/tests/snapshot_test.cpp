@@ -1,3 +1,4 @@
+#include "private_processes.h"
 #include "probe_run.h"
 
 #include <platform/process.h>
@@ -5,6 +6,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+
+#include <map>
 
 namespace {
 
@@ -26,17 +29,53 @@ std::optional<PROCESSENTRY32> FindByName(const char* name)
     return found;
 }
 
+// Every process in a fresh snapshot, by process id.
+std::map<DWORD, PROCESSENTRY32> Listed()
+{
+    std::map<DWORD, PROCESSENTRY32> listed;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return listed;
+    PROCESSENTRY32 entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        listed[entry.th32ProcessID] = entry;
+    CloseHandle(snapshot);
+    return listed;
+}
+
+// The program that started the whole listed family of `pid`: its topmost listed ancestor.
+DWORD Origin(const std::map<DWORD, PROCESSENTRY32>& listed, DWORD pid)
+{
+    for (std::size_t steps = 0; steps <= listed.size(); ++steps) {
+        const auto it = listed.find(pid);
+        if (it == listed.end() || listed.count(it->second.th32ParentProcessID) == 0)
+            return pid;
+        pid = it->second.th32ParentProcessID;
+    }
+    return pid;
+}
+
 } // namespace
 
-using Snapshot = ProbeFolder;
+// The gateway page ends whatever "Gateway.exe" it finds, so these tests run on private processes.
+class Snapshot : public ProbeFolder {
+protected:
+    void SetUp() override
+    {
+        ProbeFolder::SetUp();
+        ASSERT_TRUE(RunsOnPrivateProcesses());
+    }
+};
 
 TEST_F(Snapshot, FindsAndEndsAProcessNamedGatewayExe)
 {
     const std::string program = CopyProbe("Gateway.exe");
     std::string commandLine = "\"" + program + "\"";
-    PROCESS_INFORMATION info;
+    StartedProcess gateway;
+    const PROCESS_INFORMATION& info = gateway.info;
     ASSERT_TRUE(CreateProcessA(
-        nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+        nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &gateway.info));
+    EnterInProcessTable(static_cast<pid_t>(info.dwProcessId));
     ASSERT_TRUE(WaitForRecord());
 
     const auto entry = FindByName("GATEWAY.EXE");
@@ -55,9 +94,34 @@ TEST_F(Snapshot, FindsAndEndsAProcessNamedGatewayExe)
     DWORD code = 0;
     GetExitCodeProcess(info.hProcess, &code);
     EXPECT_EQ(code, 0xFFFFFFFFu);
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
     EXPECT_FALSE(FindByName("Gateway.exe")) << "still listed after it was ended";
+}
+
+// What the test sees is its own: every listed process is this program, one of the processes it
+// runs under, or started (perhaps through others) by one of them inside the private space; a
+// process of the machine outside would show up as a family of its own.
+TEST_F(Snapshot, ListsOnlyTheFamilyThisTestRunsIn)
+{
+    const std::string program = CopyProbe("Gateway.exe");
+    std::string commandLine = "\"" + program + "\"";
+    StartedProcess gateway;
+    ASSERT_TRUE(CreateProcessA(
+        nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &gateway.info));
+    EnterInProcessTable(static_cast<pid_t>(gateway.info.dwProcessId));
+    ASSERT_TRUE(WaitForRecord());
+
+    const auto listed = Listed();
+    const DWORD self = GetCurrentProcessId();
+    ASSERT_EQ(listed.count(self), 1u) << "this program is not listed";
+    ASSERT_EQ(listed.count(gateway.info.dwProcessId), 1u) << "the gateway this test started is not listed";
+    const DWORD origin = Origin(listed, self);
+    for (const auto& [pid, entry] : listed) {
+        EXPECT_EQ(Origin(listed, pid), origin) << "process " << pid << " (" << entry.szExeFile
+                                               << ") was not started in this test's private space";
+        if (EqualsNoCase(entry.szExeFile, "Gateway.exe")) {
+            EXPECT_EQ(pid, gateway.info.dwProcessId) << "a gateway process this test did not start is listed";
+        }
+    }
 }
 
 TEST_F(Snapshot, ListsThisProgramAndEndsWithNoMoreItems)
