@@ -41,6 +41,7 @@ table=$(mktemp -d "${TMPDIR:-/tmp}/corvane-processes.XXXXXX") || exit 1
 export CORVANE_PRIVATE_PROCESSES=table CORVANE_PROC_ROOT="$table"
 # setsid makes the program the leader of a new session and process group without forking, so the
 # group's id is the program's pid, which the inner shell keeps when it execs the program.
+# shellcheck disable=SC2016 # the inner shell expands them
 setsid sh -c 'ln -s "/proc/$$" "$CORVANE_PROC_ROOT/$$" && exec "$@"' sh "$@" &
 program=$!
 end_group() {

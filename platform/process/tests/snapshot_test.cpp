@@ -65,18 +65,23 @@ protected:
         ProbeFolder::SetUp();
         ASSERT_TRUE(RunsOnPrivateProcesses());
     }
+
+    // The probe as "Gateway.exe", running and seen by snapshots.
+    void StartGateway(StartedProcess& gateway)
+    {
+        std::string commandLine = "\"" + CopyProbe("Gateway.exe") + "\"";
+        ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+            nullptr, &gateway.info));
+        EnterInProcessTable(static_cast<pid_t>(gateway.info.dwProcessId));
+        ASSERT_TRUE(WaitForRecord());
+    }
 };
 
 TEST_F(Snapshot, FindsAndEndsAProcessNamedGatewayExe)
 {
-    const std::string program = CopyProbe("Gateway.exe");
-    std::string commandLine = "\"" + program + "\"";
     StartedProcess gateway;
+    ASSERT_NO_FATAL_FAILURE(StartGateway(gateway));
     const PROCESS_INFORMATION& info = gateway.info;
-    ASSERT_TRUE(CreateProcessA(
-        nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &gateway.info));
-    EnterInProcessTable(static_cast<pid_t>(info.dwProcessId));
-    ASSERT_TRUE(WaitForRecord());
 
     const auto entry = FindByName("GATEWAY.EXE");
     ASSERT_TRUE(entry) << "the gateway process was not listed";
@@ -102,13 +107,8 @@ TEST_F(Snapshot, FindsAndEndsAProcessNamedGatewayExe)
 // process of the machine outside would show up as a family of its own.
 TEST_F(Snapshot, ListsOnlyTheFamilyThisTestRunsIn)
 {
-    const std::string program = CopyProbe("Gateway.exe");
-    std::string commandLine = "\"" + program + "\"";
     StartedProcess gateway;
-    ASSERT_TRUE(CreateProcessA(
-        nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &gateway.info));
-    EnterInProcessTable(static_cast<pid_t>(gateway.info.dwProcessId));
-    ASSERT_TRUE(WaitForRecord());
+    ASSERT_NO_FATAL_FAILURE(StartGateway(gateway));
 
     const auto listed = Listed();
     const DWORD self = GetCurrentProcessId();
