@@ -39,7 +39,8 @@ function(corvane_test name)
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(ARG_PRIVATE_PROCESSES)
-    # gtest_discover_tests puts this launcher before the program in every test it adds.
+    # gtest_discover_tests puts the emulator before the program in every test it adds (CMake 3.25
+    # has no TEST_LAUNCHER yet).
     set_target_properties(${name} PROPERTIES
       CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run_with_private_processes.sh)
     target_link_libraries(${name} PRIVATE private_processes)
