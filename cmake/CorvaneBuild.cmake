@@ -22,11 +22,15 @@ function(corvane_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# corvane_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name])
+# corvane_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [TIMEOUT s] [RESOURCE_LOCK name]
+#              [PRIVATE_PROCESSES])
 # A GoogleTest executable; each test case becomes a ctest test with the given labels. Tests that
-# name the same resource lock never run at the same time as one another.
+# name the same resource lock never run at the same time as one another. PRIVATE_PROCESSES is for
+# tests that look for processes by name: each case runs where it sees, and can end, only the
+# processes it starts (run_with_private_processes.sh; the test checks it with
+# RunsOnPrivateProcesses() from the private_processes library).
 function(corvane_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "PRIVATE_PROCESSES" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -34,6 +38,13 @@ function(corvane_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CORVANE_TEST_DIR})
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ARG_PRIVATE_PROCESSES)
+    # gtest_discover_tests puts the emulator before the program in every test it adds (CMake 3.25
+    # has no TEST_LAUNCHER yet).
+    set_target_properties(${name} PROPERTIES
+      CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/run_with_private_processes.sh)
+    target_link_libraries(${name} PRIVATE private_processes)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_LIST ${name}_TESTS)
   # Properties that are lists (labels, environment) do not survive gtest_discover_tests'
   # PROPERTIES; set them on the discovered tests from an include file of our own instead.

@@ -26,21 +26,22 @@ function(corvane_target_page name)
 endfunction()
 
 # corvane_host_e2e_test(<name> SOURCES ... PLUGINS <targets> [LIBS ...] [DEFINITIONS ...] [TIMEOUT s]
-#                       [RESOURCE_LOCK name])
+#                       [PRIVATE_PROCESSES])
 # End-to-end tests of plug-ins run by the real corvane-host in an installed layout (see
 # common/tests/support/installed_plugin.h): built after the host, the plug-ins and the process
 # probe, whose file PROCESS_PROBE names. DEFINITIONS name the plug-in files and fixtures.
+# PRIVATE_PROCESSES as for corvane_test.
 function(corvane_host_e2e_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT;RESOURCE_LOCK" "SOURCES;PLUGINS;LIBS;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "PRIVATE_PROCESSES" "TIMEOUT" "SOURCES;PLUGINS;LIBS;DEFINITIONS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 180)
   endif()
-  set(lock)
-  if(ARG_RESOURCE_LOCK)
-    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  set(private_processes)
+  if(ARG_PRIVATE_PROCESSES)
+    set(private_processes PRIVATE_PROCESSES)
   endif()
   corvane_test(${name} SOURCES ${ARG_SOURCES} LIBS targetpages_host_test_support ${ARG_LIBS} LABELS e2e
-    TIMEOUT ${ARG_TIMEOUT} ${lock})
+    TIMEOUT ${ARG_TIMEOUT} ${private_processes})
   # corvane-host and the probe are defined after the target pages; the names resolve at generation.
   add_dependencies(${name} corvane-host process_probe ${ARG_PLUGINS})
   target_compile_definitions(${name} PRIVATE PROCESS_PROBE="$<TARGET_FILE:process_probe>" ${ARG_DEFINITIONS})

@@ -26,11 +26,15 @@ std::string ReadAndRemove(const std::string& path)
 
 HostRun RunHost(const std::vector<std::string>& args, const std::vector<std::string>& environment)
 {
-    const std::string base
-        = (std::filesystem::temp_directory_path() / ("corvane-host-run-" + std::to_string(getpid())))
-              .string();
-    const std::string outPath = base + ".out";
-    const std::string errPath = base + ".err";
+    // A folder of this run's own: process ids repeat across the PID namespaces tests may run in.
+    std::string folder = (std::filesystem::temp_directory_path() / "corvane-host-run-XXXXXX").string();
+    HostRun run;
+    if (mkdtemp(folder.data()) == nullptr) {
+        run.err = "cannot make a folder for the host's output";
+        return run;
+    }
+    const std::string outPath = folder + "/out";
+    const std::string errPath = folder + "/err";
     const pid_t child = fork();
     if (child == 0) {
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -47,7 +51,6 @@ HostRun RunHost(const std::vector<std::string>& args, const std::vector<std::str
         execv(CORVANE_HOST, argv.data());
         _exit(127);
     }
-    HostRun run;
     int status = 0;
     bool ended = false;
     // A host that hangs (a modal loop nobody answers) is ended after a minute.
@@ -64,5 +67,6 @@ HostRun RunHost(const std::vector<std::string>& args, const std::vector<std::str
     }
     run.out = ReadAndRemove(outPath);
     run.err = ReadAndRemove(errPath);
+    rmdir(folder.c_str());
     return run;
 }

@@ -1,6 +1,7 @@
 // Process snapshots read from /proc. The executable name comes from /proc/<pid>/exe; where that
 // link cannot be read (another user's process), from argv[0] and at last from comm, which the
-// kernel cuts to 15 characters.
+// kernel cuts to 15 characters. CORVANE_PROC_ROOT names another folder to list instead: tests
+// that cannot have a PID namespace of their own give a folder holding only their own processes.
 #include <platform/base.h>
 #include <platform/process.h>
 
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -24,7 +26,10 @@ struct ProcessRecord {
 
 class Snapshot : public KernelObject {
 public:
-    explicit Snapshot(std::vector<ProcessRecord> records) : m_records(std::move(records)) {}
+    explicit Snapshot(std::vector<ProcessRecord> records)
+        : m_records(std::move(records))
+    {
+    }
 
     BOOL Fill(std::size_t index, PROCESSENTRY32* entry)
     {
@@ -114,7 +119,13 @@ void ReadStat(const std::string& folder, ProcessRecord& record)
     }
 }
 
-}  // namespace
+std::string ProcessTableFolder()
+{
+    const char* folder = std::getenv("CORVANE_PROC_ROOT");
+    return folder != nullptr && *folder != '\0' ? folder : "/proc";
+}
+
+} // namespace
 
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD)
 {
@@ -122,7 +133,8 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD)
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    DIR* proc = ::opendir("/proc");
+    const std::string table = ProcessTableFolder();
+    DIR* proc = ::opendir(table.c_str());
     if (proc == nullptr) {
         SetLastError(ErrorFromErrno(errno));
         return INVALID_HANDLE_VALUE;
@@ -133,12 +145,12 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD)
         const unsigned long pid = std::strtoul(entry->d_name, &end, 10);
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9' || *end != '\0')
             continue;
-        const std::string folder = std::string("/proc/") + entry->d_name;
+        const std::string folder = table + "/" + entry->d_name;
         ProcessRecord record;
         record.pid = static_cast<DWORD>(pid);
         record.exeName = ExecutableName(folder);
         if (record.exeName.empty())
-            continue;  // ended while we looked, or a kernel thread without a name
+            continue; // ended while we looked, or a kernel thread without a name
         ReadStat(folder, record);
         records.push_back(std::move(record));
     }

@@ -1,7 +1,9 @@
-// Helpers for tests that start the probe program: a private folder, its record file, waiting.
+// Helpers for tests that start the probe program: a private folder, its record file, waiting,
+// and ending what was started.
 #pragma once
 
 #include <platform/base.h>
+#include <platform/process.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,24 @@ struct ProbeRecord {
     std::vector<std::string> arguments;
 };
 
+// A program a test started: ended (and so reaped) and its handles closed however the test leaves.
+struct StartedProcess {
+    StartedProcess() = default;
+    StartedProcess(const StartedProcess&) = delete;
+    StartedProcess& operator=(const StartedProcess&) = delete;
+    ~StartedProcess()
+    {
+        if (info.hProcess != nullptr) {
+            TerminateProcess(info.hProcess, 0); // refused at once when it has ended already
+            CloseHandle(info.hProcess);
+        }
+        if (info.hThread != nullptr)
+            CloseHandle(info.hThread);
+    }
+
+    PROCESS_INFORMATION info;
+};
+
 class ProbeFolder : public ::testing::Test {
 protected:
     void SetUp() override
@@ -39,7 +59,7 @@ protected:
     void TearDown() override
     {
         SetTimeScale(1.0);
-        for (const char* name : {"PROBE_OUT", "PROBE_SLEEP_MS", "PROBE_EXIT", "PROBE_IGNORE_TERM"})
+        for (const char* name : { "PROBE_OUT", "PROBE_SLEEP_MS", "PROBE_EXIT", "PROBE_IGNORE_TERM" })
             unsetenv(name);
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);

@@ -23,21 +23,22 @@ std::string TestFolder()
     return self.substr(0, self.rfind('/'));
 }
 
-}  // namespace
+} // namespace
 
 using ShellOpen = ProbeFolder;
 
 TEST_F(ShellOpen, StartsTheProgramDetachedWithSplitArguments)
 {
-    setenv("PROBE_SLEEP_MS", "1000", 1);  // nobody can end a detached program for us
+    setenv("PROBE_SLEEP_MS", "1000", 1); // nobody can end a detached program for us
     const std::string program = CopyProbe("ImageLoader");
-    HINSTANCE result = ShellExecuteA(nullptr, "open", program.c_str(), "0 ENGLISH //disk_mmc//VARNHOLT//VDP38//",
-                                     nullptr, SW_SHOWNORMAL);
+    HINSTANCE result = ShellExecuteA(
+        nullptr, "open", program.c_str(), "0 ENGLISH //disk_mmc//VARNHOLT//VDP38//", nullptr, SW_SHOWNORMAL);
     EXPECT_GT(reinterpret_cast<std::uintptr_t>(result), 32u);
     const auto record = WaitForRecord();
     ASSERT_TRUE(record) << "the program did not start";
     EXPECT_EQ(record->exe, program);
-    EXPECT_EQ(record->arguments, (std::vector<std::string>{"0", "ENGLISH", "//disk_mmc//VARNHOLT//VDP38//"}));
+    EXPECT_EQ(
+        record->arguments, (std::vector<std::string>{ "0", "ENGLISH", "//disk_mmc//VARNHOLT//VDP38//" }));
     EXPECT_NE(record->sessionId, getsid(0)) << "a shell-opened program runs in a session of its own";
     EXPECT_NE(record->parentPid, getpid()) << "a shell-opened program is not our child";
     EXPECT_TRUE(NoChildrenLeft()) << "the intermediate process must be reaped";
@@ -50,7 +51,7 @@ TEST_F(ShellOpen, QuotedParametersKeepTheirBlanks)
     ShellExecuteA(nullptr, "open", program.c_str(), "\"a b\" c\\\"d", nullptr, SW_SHOWNORMAL);
     const auto record = WaitForRecord();
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->arguments, (std::vector<std::string>{"a b", "c\"d"}));
+    EXPECT_EQ(record->arguments, (std::vector<std::string>{ "a b", "c\"d" }));
 }
 
 TEST_F(ShellOpen, MissingOrUnrunnableProgramIsAnErrorValueOnly)
@@ -62,11 +63,11 @@ TEST_F(ShellOpen, MissingOrUnrunnableProgramIsAnErrorValueOnly)
     };
     std::ofstream(m_dir + "/notes.txt") << "not a program";
     const Case cases[] = {
-        {"missing file", m_dir + "/ImageLoader", "open"},
-        {"missing folder", m_dir + "/nowhere/Download", "open"},
-        {"empty name", "", "open"},
-        {"not executable", m_dir + "/notes.txt", "open"},
-        {"other verb", PROCESS_PROBE, "print"},
+        { "missing file", m_dir + "/ImageLoader", "open" },
+        { "missing folder", m_dir + "/nowhere/Download", "open" },
+        { "empty name", "", "open" },
+        { "not executable", m_dir + "/notes.txt", "open" },
+        { "other verb", PROCESS_PROBE, "print" },
     };
     for (const Case& c : cases) {
         HINSTANCE result = ShellExecuteA(nullptr, c.verb, c.file.c_str(), "GERMAN", nullptr, SW_SHOWNORMAL);
@@ -88,21 +89,20 @@ TEST_F(CreateProcessTest, CallersFolderComesBeforePathAndExeIsDropped)
     setenv("PATH", (pathFolder + ":" + oldPath).c_str(), 1);
 
     char commandLine[] = "process_probe.exe GERMAN";
-    PROCESS_INFORMATION info;
+    StartedProcess probe;
+    const PROCESS_INFORMATION& info = probe.info;
     STARTUPINFOA startup;
-    const BOOL started = CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
-                                        nullptr, &startup, &info);
+    const BOOL started = CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
+        nullptr, nullptr, &startup, &probe.info);
     setenv("PATH", oldPath.c_str(), 1);
     ASSERT_TRUE(started);
     const auto record = WaitForRecord();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->exe, TestFolder() + "/process_probe");
-    EXPECT_EQ(record->arguments, (std::vector<std::string>{"GERMAN"}));
+    EXPECT_EQ(record->arguments, (std::vector<std::string>{ "GERMAN" }));
     EXPECT_EQ(record->parentPid, getpid());
     EXPECT_EQ(info.dwProcessId, info.dwThreadId);
     EXPECT_TRUE(TerminateProcess(info.hProcess, 0));
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
 }
 
 TEST_F(CreateProcessTest, ProgramOnlyInPathIsFound)
@@ -118,7 +118,8 @@ TEST_F(CreateProcessTest, ProgramOnlyInPathIsFound)
 
     char commandLine[] = "NoSuchProgram.exe GERMAN";
     PROCESS_INFORMATION info;
-    EXPECT_FALSE(CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+    EXPECT_FALSE(
+        CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
@@ -137,8 +138,10 @@ TEST_F(CreateProcessTest, ExitCodeIsStillActiveThenTheProgramsOwn)
     setenv("PROBE_EXIT", "7", 1);
     const std::string program = CopyProbe("quick");
     std::string commandLine = "\"" + program + "\"";
-    PROCESS_INFORMATION info;
-    ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+    StartedProcess probe;
+    const PROCESS_INFORMATION& info = probe.info;
+    ASSERT_TRUE(CreateProcessA(
+        nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &probe.info));
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
     EXPECT_EQ(code, STILL_ACTIVE);
@@ -149,8 +152,6 @@ TEST_F(CreateProcessTest, ExitCodeIsStillActiveThenTheProgramsOwn)
     EXPECT_FALSE(TerminateProcess(info.hProcess, 1)) << "an ended process cannot be ended again";
     EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
     EXPECT_EQ(code, 7u);
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
 }
 
 TEST_F(CreateProcessTest, TerminateSetsTheExitCodeAndLeavesNoZombie)
@@ -161,18 +162,19 @@ TEST_F(CreateProcessTest, TerminateSetsTheExitCodeAndLeavesNoZombie)
         UINT code;
     };
     const Case cases[] = {
-        {"ends when asked", false, 0},
-        {"ignores the request and is killed", true, 0xFFFFFFFFu},
+        { "ends when asked", false, 0 },
+        { "ignores the request and is killed", true, 0xFFFFFFFFu },
     };
     for (const Case& c : cases) {
         if (c.ignoresRequest)
             setenv("PROBE_IGNORE_TERM", "1", 1);
         std::filesystem::remove(m_out);
         std::string commandLine = std::string(PROCESS_PROBE) + " x";
-        PROCESS_INFORMATION info;
-        ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
-                                   &info));
-        ASSERT_TRUE(WaitForRecord()) << c.what;  // running, with its signal set-up done
+        StartedProcess probe;
+        const PROCESS_INFORMATION& info = probe.info;
+        ASSERT_TRUE(CreateProcessA(
+            nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &probe.info));
+        ASSERT_TRUE(WaitForRecord()) << c.what; // running, with its signal set-up done
         EXPECT_EQ(WaitForSingleObject(info.hProcess, 10), WAIT_TIMEOUT) << c.what;
         EXPECT_TRUE(TerminateProcess(info.hProcess, c.code)) << c.what;
         EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_OBJECT_0) << c.what;
@@ -180,8 +182,6 @@ TEST_F(CreateProcessTest, TerminateSetsTheExitCodeAndLeavesNoZombie)
         EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
         EXPECT_EQ(code, c.code) << c.what;
         EXPECT_FALSE(ProcessExists(info.dwProcessId)) << c.what << ": ended and reaped";
-        CloseHandle(info.hProcess);
-        CloseHandle(info.hThread);
     }
     EXPECT_TRUE(NoChildrenLeft());
 }
@@ -191,7 +191,8 @@ TEST_F(CreateProcessTest, ChildWhoseHandleWasClosedIsStillReaped)
     setenv("PROBE_SLEEP_MS", "50", 1);
     std::string commandLine = std::string(PROCESS_PROBE);
     PROCESS_INFORMATION info;
-    ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+    ASSERT_TRUE(CreateProcessA(
+        nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
     CloseHandle(info.hProcess);
     CloseHandle(info.hThread);
     bool gone = false;

@@ -1,3 +1,4 @@
+#include "private_processes.h"
 #include "probe_run.h"
 
 #include <platform/process.h>
@@ -5,6 +6,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+
+#include <map>
 
 namespace {
 
@@ -26,17 +29,59 @@ std::optional<PROCESSENTRY32> FindByName(const char* name)
     return found;
 }
 
-}  // namespace
+// Every process in a fresh snapshot, by process id.
+std::map<DWORD, PROCESSENTRY32> Listed()
+{
+    std::map<DWORD, PROCESSENTRY32> listed;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return listed;
+    PROCESSENTRY32 entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        listed[entry.th32ProcessID] = entry;
+    CloseHandle(snapshot);
+    return listed;
+}
 
-using Snapshot = ProbeFolder;
+// The program that started the whole listed family of `pid`: its topmost listed ancestor.
+DWORD Origin(const std::map<DWORD, PROCESSENTRY32>& listed, DWORD pid)
+{
+    for (std::size_t steps = 0; steps <= listed.size(); ++steps) {
+        const auto it = listed.find(pid);
+        if (it == listed.end() || listed.count(it->second.th32ParentProcessID) == 0)
+            return pid;
+        pid = it->second.th32ParentProcessID;
+    }
+    return pid;
+}
+
+} // namespace
+
+// The gateway page ends whatever "Gateway.exe" it finds, so these tests run on private processes.
+class Snapshot : public ProbeFolder {
+protected:
+    void SetUp() override
+    {
+        ProbeFolder::SetUp();
+        ASSERT_TRUE(RunsOnPrivateProcesses());
+    }
+
+    // The probe as "Gateway.exe", running and seen by snapshots.
+    void StartGateway(StartedProcess& gateway)
+    {
+        std::string commandLine = "\"" + CopyProbe("Gateway.exe") + "\"";
+        ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+            nullptr, &gateway.info));
+        EnterInProcessTable(static_cast<pid_t>(gateway.info.dwProcessId));
+        ASSERT_TRUE(WaitForRecord());
+    }
+};
 
 TEST_F(Snapshot, FindsAndEndsAProcessNamedGatewayExe)
 {
-    const std::string program = CopyProbe("Gateway.exe");
-    std::string commandLine = "\"" + program + "\"";
-    PROCESS_INFORMATION info;
-    ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
-    ASSERT_TRUE(WaitForRecord());
+    StartedProcess gateway;
+    ASSERT_NO_FATAL_FAILURE(StartGateway(gateway));
+    const PROCESS_INFORMATION& info = gateway.info;
 
     const auto entry = FindByName("GATEWAY.EXE");
     ASSERT_TRUE(entry) << "the gateway process was not listed";
@@ -54,9 +99,29 @@ TEST_F(Snapshot, FindsAndEndsAProcessNamedGatewayExe)
     DWORD code = 0;
     GetExitCodeProcess(info.hProcess, &code);
     EXPECT_EQ(code, 0xFFFFFFFFu);
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
     EXPECT_FALSE(FindByName("Gateway.exe")) << "still listed after it was ended";
+}
+
+// What the test sees is its own: every listed process is this program, one of the processes it
+// runs under, or started (perhaps through others) by one of them inside the private space; a
+// process of the machine outside would show up as a family of its own.
+TEST_F(Snapshot, ListsOnlyTheFamilyThisTestRunsIn)
+{
+    StartedProcess gateway;
+    ASSERT_NO_FATAL_FAILURE(StartGateway(gateway));
+
+    const auto listed = Listed();
+    const DWORD self = GetCurrentProcessId();
+    ASSERT_EQ(listed.count(self), 1u) << "this program is not listed";
+    ASSERT_EQ(listed.count(gateway.info.dwProcessId), 1u) << "the gateway this test started is not listed";
+    const DWORD origin = Origin(listed, self);
+    for (const auto& [pid, entry] : listed) {
+        EXPECT_EQ(Origin(listed, pid), origin) << "process " << pid << " (" << entry.szExeFile
+                                               << ") was not started in this test's private space";
+        if (EqualsNoCase(entry.szExeFile, "Gateway.exe")) {
+            EXPECT_EQ(pid, gateway.info.dwProcessId) << "a gateway process this test did not start is listed";
+        }
+    }
 }
 
 TEST_F(Snapshot, ListsThisProgramAndEndsWithNoMoreItems)
@@ -67,8 +132,9 @@ TEST_F(Snapshot, ListsThisProgramAndEndsWithNoMoreItems)
     bool foundSelf = false;
     BOOL more = Process32First(snapshot, &entry);
     for (; more; more = Process32Next(snapshot, &entry))
-        foundSelf = foundSelf || (entry.th32ProcessID == GetCurrentProcessId()
-                                  && std::string(entry.szExeFile) == "platform_process_tests");
+        foundSelf = foundSelf
+            || (entry.th32ProcessID == GetCurrentProcessId()
+                && std::string(entry.szExeFile) == "platform_process_tests");
     EXPECT_TRUE(foundSelf);
     EXPECT_EQ(GetLastError(), ERROR_NO_MORE_ITEMS);
     EXPECT_FALSE(Process32Next(snapshot, &entry));
@@ -118,7 +184,7 @@ TEST_F(Snapshot, OtherProcessHandlesWaitAndRefuseMissingProcesses)
             if (pid > 0)
                 kill(pid, SIGKILL);
         }
-    } cleanup{probe};
+    } cleanup{ probe };
 
     ASSERT_TRUE(WaitForRecord());
     HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(probe));
@@ -131,7 +197,7 @@ TEST_F(Snapshot, OtherProcessHandlesWaitAndRefuseMissingProcesses)
     const DWORD ended = WaitForSingleObject(process, 0);
     EXPECT_EQ(ended, WAIT_OBJECT_0);
     if (ended == WAIT_OBJECT_0)
-        cleanup.pid = 0;  // gone; its id may already belong to someone else
+        cleanup.pid = 0; // gone; its id may already belong to someone else
     EXPECT_TRUE(GetExitCodeProcess(process, &code));
     EXPECT_EQ(code, 3u);
     CloseHandle(process);

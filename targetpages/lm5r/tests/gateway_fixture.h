@@ -1,7 +1,10 @@
 // For tests of the gateway settings: a private registry folder (CORVANE_REGISTRY_DIR), the
 // gateway server's values written as an installer would, and stand-in gateway servers (the
-// process probe copied under a name) that run until they are ended.
+// process probe copied under a name) that run until they are ended. The tests run on private
+// processes, so the only gateway processes they find are their stand-ins.
 #pragma once
+
+#include "private_processes.h"
 
 #include <targetpages/lm5r/gateway_settings.h>
 
@@ -29,6 +32,7 @@ protected:
         dir = pattern;
         std::filesystem::create_directories(dir + "/registry");
         setenv("CORVANE_REGISTRY_DIR", (dir + "/registry").c_str(), 1);
+        ASSERT_TRUE(RunsOnPrivateProcesses());
     }
 
     void TearDown() override
@@ -81,12 +85,16 @@ protected:
         setenv("PROBE_OUT", record.c_str(), 1);
         std::string commandLine = "\"" + program + "\"";
         PROCESS_INFORMATION info;
-        EXPECT_TRUE(CreateProcessA(
-            nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info));
+        const bool created = CreateProcessA(
+            nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &info);
+        EXPECT_TRUE(created) << name << " could not be started";
+        if (created) {
+            started.push_back(info);
+            EnterInProcessTable(static_cast<pid_t>(info.dwProcessId));
+        }
         for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_TRUE(std::filesystem::exists(record)) << name << " did not start";
-        started.push_back(info);
         return info;
     }
     // Whether the stand-in has ended, waiting up to `ms` for it; its exit code in *code.

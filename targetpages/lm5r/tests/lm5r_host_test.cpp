@@ -3,6 +3,7 @@
 // the file, the gateway settings corrected on a private registry with a stand-in gateway
 // process, and pictures of every template (the Download start: program_start_e2e_test.cpp).
 #include "installed_plugin.h"
+#include "private_processes.h"
 
 #include <platform/registry.h>
 
@@ -39,6 +40,8 @@ protected:
         UseParameters(fs::path(LM5R_FIXTURES) / "params.txt");
         registry = "CORVANE_REGISTRY_DIR=" + (root / "registry").string();
         setenv("CORVANE_REGISTRY_DIR", (root / "registry").c_str(), 1);
+        // The page ends the first "Gateway.exe" it finds; here that is only ever the stand-in.
+        ASSERT_TRUE(RunsOnPrivateProcesses());
     }
     void TearDown() override
     {
@@ -91,6 +94,7 @@ protected:
         char* argv[] = { const_cast<char*>(path.c_str()), nullptr };
         ASSERT_EQ(posix_spawn(&gateway, path.c_str(), nullptr, nullptr, argv, environ), 0);
         unsetenv("PROBE_OUT");
+        EnterInProcessTable(gateway);
         ASSERT_FALSE(ProbeRecord(record).empty()) << "the stand-in gateway did not start";
     }
     // How the stand-in ended, waiting up to five seconds: its exit status, or -1 while it runs.

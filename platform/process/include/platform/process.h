@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-
 // ---- Threads ------------------------------------------------------------------------------
 
 using LPTHREAD_START_ROUTINE = DWORD (*)(void* parameter);
@@ -31,7 +30,7 @@ inline constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 // The handle is signalled when the procedure has returned; its return value is the exit code.
 // Closing the handle of a running thread lets the thread run on to its end.
 HANDLE CreateThread(void* security, std::size_t stackBytes, LPTHREAD_START_ROUTINE procedure, void* parameter,
-                    DWORD flags, DWORD* threadId);
+    DWORD flags, DWORD* threadId);
 // Returns the previous suspend count, 0xFFFFFFFF for a bad handle.
 DWORD ResumeThread(HANDLE thread);
 // STILL_ACTIVE while the thread runs.
@@ -76,13 +75,12 @@ inline constexpr DWORD SYNCHRONIZE = 0x00100000;
 inline constexpr DWORD PROCESS_QUERY_INFORMATION = 0x0400;
 inline constexpr DWORD PROCESS_ALL_ACCESS = 0x001FFFFF;
 
-
 // Starts a program from a command line whose first word names it (or from applicationName
 // when given, the command line then supplying the arguments). The child is reaped by the
 // platform even when nobody waits for it. The handles are signalled when the child has ended.
-BOOL CreateProcessA(const char* applicationName, char* commandLine, void* processSecurity, void* threadSecurity,
-                    BOOL inheritHandles, DWORD creationFlags, void* environment, const char* currentDirectory,
-                    STARTUPINFOA* startupInfo, PROCESS_INFORMATION* processInformation);
+BOOL CreateProcessA(const char* applicationName, char* commandLine, void* processSecurity,
+    void* threadSecurity, BOOL inheritHandles, DWORD creationFlags, void* environment,
+    const char* currentDirectory, STARTUPINFOA* startupInfo, PROCESS_INFORMATION* processInformation);
 // Asks the process to end (SIGTERM), forces it after a short grace (SIGKILL) and waits until it
 // is gone; its exit code becomes exitCode. Fails with ERROR_ACCESS_DENIED when it has already
 // ended.
@@ -99,7 +97,7 @@ DWORD GetCurrentProcessId();
 // the parameters split as a command line. Returns a value above 32 on success, else an error
 // number (ERROR_FILE_NOT_FOUND for a missing program). Callers may ignore the result.
 HINSTANCE ShellExecuteA(HWND window, const char* operation, const char* file, const char* parameters,
-                        const char* directory, int showCommand);
+    const char* directory, int showCommand);
 inline constexpr std::uintptr_t SE_ERR_ACCESSDENIED = 5;
 inline constexpr std::uintptr_t SE_ERR_NOASSOC = 31;
 
@@ -117,10 +115,11 @@ struct PROCESSENTRY32 {
     DWORD th32ParentProcessID = 0;
     LONG pcPriClassBase = 0;
     DWORD dwFlags = 0;
-    char szExeFile[MAX_PATH] = {};  // base name of the program file
+    char szExeFile[MAX_PATH] = {}; // base name of the program file
 };
 
-// The processes running now; INVALID_HANDLE_VALUE on failure. Close with CloseHandle.
+// The processes running now: those listed in /proc, or in the folder $CORVANE_PROC_ROOT names
+// (a test's private process table); INVALID_HANDLE_VALUE on failure. Close with CloseHandle.
 HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD processId);
 // FALSE with ERROR_NO_MORE_ITEMS after the last process.
 BOOL Process32First(HANDLE snapshot, PROCESSENTRY32* entry);

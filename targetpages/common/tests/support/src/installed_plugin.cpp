@@ -1,5 +1,6 @@
 #include "installed_plugin.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -57,13 +58,14 @@ std::vector<std::string> HeadlessArguments(
 void InstalledPluginTest::SetUp()
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("corvane-") + test->test_suite_name() + "-" + std::to_string(getpid())
-        + "-" + test->name();
+    // mkdtemp, not the process id, keeps it apart: ids repeat across the PID namespaces tests run in.
+    std::string name = std::string("corvane-") + test->test_suite_name() + "-" + test->name() + "-XXXXXX";
     for (char& c : name)
         if (c == '/')
             c = '_'; // parameterised tests
-    root = fs::temp_directory_path() / name;
-    fs::remove_all(root);
+    std::string folder = (fs::temp_directory_path() / name).string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr) << folder;
+    root = folder;
     fs::create_directories(root / "plugins");
     params = root / "params.txt";
 }
