@@ -1,0 +1,112 @@
+#include "soak_runs.h"
+
+#include "DownloadState.h"
+#include "ImageFile.h"
+#include "OsImage.h"
+#include "OsTransfer.h"
+#include "Transfer.h"
+#include "os_fixture.h"
+#include "sim_process.h"
+
+#include <platform/base.h>
+#include <testsupport/ChildProcess.h>
+#include <testsupport/TempFolder.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+// Short waits: the simulators answer at once, and a fault should end a run quickly. The image
+// link's shortest waits need more room than the OS link's on a busy machine; the OS link
+// spends most of its time in waits the boot loader's announcement ends, so it runs faster.
+constexpr double kImageTimeScale = 0.25;
+constexpr double kOsTimeScale = 0.05;
+
+// Made on the first download, so that its memory counts in the first figures already.
+const testsupport::TempFolder& Scratch()
+{
+    static const testsupport::TempFolder folder("corvane-soak");
+    return folder;
+}
+
+class DoneReporter : public TransferReporter {
+public:
+    void SetState(int state) override { done = done || state == DS_DOWNLOAD_DONE; }
+    void LogMessage(unsigned) override { }
+    void SetProgress(int) override { }
+    bool done = false;
+};
+
+const std::string& RawImagePath()
+{
+    static const std::string path = [] {
+        // Half noise, half repetition: the compressor has real work, as with an OS image.
+        std::vector<unsigned char> raw(256 * 1024);
+        std::mt19937 random(3);
+        for (std::size_t i = 0; i < raw.size(); ++i)
+            raw[i] = i % 2 ? static_cast<unsigned char>(random()) : 'A';
+        return Scratch().Write("os.nb0", raw);
+    }();
+    return path;
+}
+
+const std::string& OsFilePath()
+{
+    static const std::string path = Scratch().Write("os.hex", JoinCrLf(DataLines(2000)));
+    return path;
+}
+
+} // namespace
+
+bool DownloadImageOnce(std::string& error)
+{
+    SetTimeScale(kImageTimeScale);
+    SimProcess sim;
+    if (!sim.Start({ "--flash-ms", "0" }, kImageTimeScale, (Scratch().Path() / "rq700.txt").string(), error))
+        return false;
+    CImageFile image(0);
+    image.SetPath(RawImagePath());
+    if (!image.Load() || !image.Compress()) {
+        error = "cannot read or compress " + RawImagePath();
+        return false;
+    }
+    CTransfer transfer;
+    DoneReporter reporter;
+    TransferJob job{ &transfer, &reporter, &image, sim.Port() };
+    transfer.PrepareDownload();
+    TransferThreadProc(&job);
+    sim.Stop();
+    if (!reporter.done || sim.Report()["check"] != "passed") {
+        error = "the image link did not finish (simulator: " + sim.Report()["check"] + ")";
+        return false;
+    }
+    return true;
+}
+
+bool DownloadOsOnce(std::string& error)
+{
+    SetTimeScale(kOsTimeScale);
+    const std::string simulator = testsupport::ProgramInBinDir("smallboot-sim", CORVANE_BUILD_BIN_DIR);
+    testsupport::ChildProcess sim;
+    std::string port;
+    if (!testsupport::StartSimulator(
+            sim, simulator, {}, kOsTimeScale, (Scratch().Path() / "smallboot.txt").string(), port, error))
+        return false;
+    OsImage image;
+    if (!image.Load(OsFilePath())) {
+        error = "cannot read " + OsFilePath();
+        return false;
+    }
+    image.ReadInfo();
+    OsTransferObserver quiet;
+    COsTransfer transfer(quiet);
+    transfer.SetPortName(port);
+    const OsTransferResult result = transfer.RunTransfer(image, OsTargetType::None);
+    sim.Stop();
+    if (result != OsTransferResult::Succeeded) {
+        error = std::string("the OS transfer ended with ") + OsTransferResultName(result);
+        return false;
+    }
+    return true;
+}
