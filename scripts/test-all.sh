@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds everything twice (plain, and with AddressSanitizer and
+# Installs the dependencies, checks the format, builds everything twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer under clang, which also builds the fuzz targets) and runs every
 # test in both builds; after the plain run it checks the Debian package (package-check.sh) and
-# runs the README's demo.
+# runs the soak and the README's demo; clang-tidy runs over the plain build's sources.
 # The output ends with ctest's summary of the sanitizer run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 scripts/install-deps.sh
+
+echo "== format (.clang-format) =="
+scripts/check-format.sh
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
@@ -19,8 +22,14 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPI
 cmake --build build -j "$jobs"
 (cd build && ctest -j "$jobs" --timeout 300)
 
+echo "== clang-tidy (.clang-tidy) =="
+scripts/check-tidy.sh build
+
 echo "== Debian package (built, unpacked into a fresh root, checked) =="
 scripts/package-check.sh build
+
+echo "== soak: many downloads in one process =="
+build/out/bin/soak 100
 
 echo "== the README's demo on the simulators =="
 scripts/demo.sh

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::optional<CliOptions> Parse(std::vector<std::string> arguments, std::string* errorOut = nullptr)
+std::optional<CliOptions> Parse(const std::vector<std::string>& arguments, std::string* errorOut = nullptr)
 {
     std::string error;
     auto options = ParseCliOptions(arguments, error);

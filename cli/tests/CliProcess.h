@@ -57,7 +57,7 @@ protected:
         // Half random, half repetitive, like a real image.
         for (std::size_t i = 0; i < size; ++i)
             content[i] = i % 2 ? static_cast<char>(random()) : 'A';
-        const fs::path path = dir / name;
+        fs::path path = dir / name;
         std::ofstream(path, std::ios::binary) << content;
         return path;
     }

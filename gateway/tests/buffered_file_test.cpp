@@ -12,7 +12,7 @@ namespace {
 
 fs::path WriteFile(const std::string& name, const std::vector<char>& bytes)
 {
-    const fs::path path = fs::temp_directory_path() / ("gateway_file_" + std::to_string(::getpid()) + name);
+    fs::path path = fs::temp_directory_path() / ("gateway_file_" + std::to_string(::getpid()) + name);
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
 }

@@ -43,7 +43,7 @@ std::string Hex(const std::vector<std::uint8_t>& bytes)
 class GatewayE2E : public ::testing::Test {
 protected:
     // Starts the simulator with the options, connects and opens a channel to its first device.
-    bool Start(std::vector<std::string> options)
+    bool Start(const std::vector<std::string>& options)
     {
         sim_ = std::make_unique<GatewaySimProcess>(options);
         if (!sim_->Running())

@@ -69,7 +69,7 @@ protected:
     }
     void TearDown() override { EXPECT_TRUE(user.unexpected.empty()) << user.unexpected.front(); }
 
-    bool StartSim(std::vector<std::string> options)
+    bool StartSim(const std::vector<std::string>& options)
     {
         sim = std::make_unique<GatewaySimProcess>(options);
         if (!sim->Running()) {

@@ -63,7 +63,7 @@ public:
     std::string AnswerFileOpen(const FileOpenRequest& request) override
     {
         const std::size_t unexpectedBefore = unexpected.size();
-        const std::string chosen = ScriptedUser::AnswerFileOpen(request);
+        std::string chosen = ScriptedUser::AnswerFileOpen(request);
         m_out << "file dialog: " << OneLine(request.title) << " | ";
         if (unexpected.size() > unexpectedBefore)
             m_out << "no answer in the script, cancelled";

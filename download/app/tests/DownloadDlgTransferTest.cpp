@@ -129,7 +129,7 @@ TEST_F(DownloadTransferTest, SerialHandOverBlocksEveryCommandAndShowsFlashNotice
             + "/FlashNotice")) {
         EXPECT_TRUE(noticeStarted);
         // Started with the language word of the program's own command line.
-        EXPECT_NE(noticeArguments.find(std::string("GERMAN", 7)), std::string::npos);
+        EXPECT_NE(noticeArguments.find(std::string("GERMAN\0", 7)), std::string::npos);
     }
 }
 

@@ -66,7 +66,7 @@ TEST_F(DownloadProcess, OpensFilesWithAndWithoutInformationAndSaysWhatIsWrongWit
     const std::string empty = m_dir.Write("empty.hex", "");
     const std::string damaged = m_dir.Write("damaged.hex",
         std::string("\x7f"
-                    "ELF\x01\x02 binary junk\n",
+                    "ELF\x01\x02 binary junk\n\0",
             20));
     const std::vector<Report> reports
         = Run({ "report", "open " + withInfo, "report", "open " + plain, "report", "open " + empty, "report",

@@ -61,7 +61,7 @@ ScratchFolder::~ScratchFolder() {
 }
 
 std::string ScratchFolder::Write(const std::string& name, const std::string& contents) const {
-    const std::string path = PathOf(name);
+    std::string path = PathOf(name);
     std::ofstream out(path, std::ios::binary);
     out << contents;
     return path;

@@ -119,7 +119,7 @@ std::string PrepareFailure(const ScratchFolder& folder, OsFileFailure failure) {
     case OsFileFailure::Empty: return folder.Write("empty.hex", "");
     case OsFileFailure::TooLarge: {
         // A sparse file beyond what the 32-bit length holds; nothing is read.
-        const std::string path = folder.Write("huge.hex", ":");
+        std::string path = folder.Write("huge.hex", ":");
         std::filesystem::resize_file(path, 0x100000010ull);
         return path;
     }

@@ -1,6 +1,7 @@
 #include "MyProgress.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -178,7 +179,7 @@ void CMyProgress::PrepareText(std::string&) {}
 std::string CMyProgress::TextFor(DWORD style, double percentage, const std::string& ownText)
 {
     if (style & MPS_PERCENT_TEXT) {
-        const int rounded = std::clamp(static_cast<int>(percentage + 0.5), 0, 100);
+        const int rounded = static_cast<int>(std::clamp(std::lround(percentage), 0L, 100L));
         char text[16];
         std::snprintf(text, sizeof text, "%d %%", rounded);
         return text;

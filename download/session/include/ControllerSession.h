@@ -52,7 +52,7 @@ private:
         LPARAM value;
     };
 
-    void Run(SessionRequest request, SessionObserver& observer);
+    void Run(const SessionRequest& request, SessionObserver& observer);
     SessionOutcome RunSession(const SessionRequest& request, SessionObserver& observer);
     bool WaitUnlessAborted(DWORD platformMs);
     void CollectThread();

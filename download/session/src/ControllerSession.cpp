@@ -113,7 +113,7 @@ bool CControllerSession::WaitUnlessAborted(DWORD platformMs)
         guard, std::chrono::milliseconds(ScaledMilliseconds(platformMs)), [this] { return m_bAbort; });
 }
 
-void CControllerSession::Run(SessionRequest request, SessionObserver& observer)
+void CControllerSession::Run(const SessionRequest& request, SessionObserver& observer)
 {
     const SessionOutcome outcome = RunSession(request, observer);
     // The card file is written for one session only; it never outlives it.

@@ -64,7 +64,7 @@ protected:
         EXPECT_TRUE(m_user.unexpected.empty()) << m_user.unexpected.front();
     }
 
-    bool StartSim(std::vector<std::string> args)
+    bool StartSim(const std::vector<std::string>& args)
     {
         if (!SimProcess::Available())
             return false;

@@ -23,8 +23,11 @@ constexpr UINT kMsgServerError = 135;
 // than a block gets the pass in pieces.
 class BlockFileSource final : public FtpDataSource {
 public:
+    // Whole blocks, then the one short (possibly empty) pass that ends the upload.
+    static long long PassesFor(long long fileSize) { return fileSize / kCardUploadBlockSize + 1; }
+
     BlockFileSource(int fd, long long fileSize, CardUploadObserver& observer)
-        : m_fd(fd), m_observer(observer), m_step(100.0 / static_cast<double>(fileSize / kCardUploadBlockSize + 1))
+        : m_fd(fd), m_observer(observer), m_step(100.0 / static_cast<double>(PassesFor(fileSize)))
     {
     }
 

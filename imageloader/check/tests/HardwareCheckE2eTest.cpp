@@ -54,7 +54,7 @@ private:
 // The user in the gateway parameter dialog: confirms the shown gateway and picks a device.
 class ParameterDialogUser {
 public:
-    explicit ParameterDialogUser(std::string device, bool confirm = true)
+    explicit ParameterDialogUser(const std::string& device, bool confirm = true)
     {
         gateway::SetParameterDialogHandler(
             [this, device, confirm](HWND owner, GParameterDialogRecord* record) {
@@ -95,7 +95,7 @@ protected:
     void TearDown() override { SetTimeScale(1.0); }
 
     // Starts the simulator with options; skips the test when it cannot.
-    bool StartSim(std::vector<std::string> options)
+    bool StartSim(const std::vector<std::string>& options)
     {
         sim = std::make_unique<GatewaySimProcess>(options);
         if (!sim->Running()) {

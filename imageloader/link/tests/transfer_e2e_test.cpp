@@ -84,7 +84,7 @@ protected:
         SetTimeScale(1.0);
     }
 
-    bool StartSim(std::vector<std::string> args)
+    bool StartSim(const std::vector<std::string>& args)
     {
         std::string error;
         const bool started = m_sim.Start(args, kTimeScale, (m_dir / "report.txt").string(), error);

@@ -452,8 +452,10 @@ TEST_F(DialogTest, DialogWithoutVisibleStyleIsCentredOnTheScreen)
     GetWindowRect(GetDesktopWindow(), &screen);
     const LONG centreX = (window.left + window.right) / 2;
     const LONG centreY = (window.top + window.bottom) / 2;
-    EXPECT_NEAR(centreX, (screen.left + screen.right) / 2, 2);
-    EXPECT_NEAR(centreY, (screen.top + screen.bottom) / 2, 2);
+    const LONG screenCentreX = (screen.left + screen.right) / 2;
+    const LONG screenCentreY = (screen.top + screen.bottom) / 2;
+    EXPECT_NEAR(centreX, screenCentreX, 2);
+    EXPECT_NEAR(centreY, screenCentreY, 2);
 }
 
 TEST_F(DialogTest, DialogWithVisibleStyleStaysAtItsTemplatePosition)

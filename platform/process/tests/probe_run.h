@@ -68,7 +68,7 @@ protected:
     // A copy of the probe under another name in the private folder.
     std::string CopyProbe(const std::string& name) const
     {
-        const std::string path = m_dir + "/" + name;
+        std::string path = m_dir + "/" + name;
         std::filesystem::copy_file(PROCESS_PROBE, path);
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
         return path;

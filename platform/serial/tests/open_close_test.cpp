@@ -102,7 +102,7 @@ TEST(OpenPort, RefusesWhatItCannotDo)
 {
     PtyPair pty;
     ASSERT_TRUE(pty.ok());
-    const std::string path = pty.slavePath();
+    const std::string& path = pty.slavePath();
     EXPECT_EQ(
         CreateFileA(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);

@@ -159,10 +159,8 @@ private:
         if (window == nullptr)
             return;
         NoteActivity();
-        if (type == BS_CHECKBOX || type == BS_3STATE) {
-            // Plain check boxes leave their state to the program: undo Qt's toggle.
-            SetCheckState(previousCheck);
-        } else if (type == BS_RADIOBUTTON) {
+        if (type == BS_CHECKBOX || type == BS_3STATE || type == BS_RADIOBUTTON) {
+            // Plain check boxes and radio buttons leave their state to the program: undo Qt's toggle.
             SetCheckState(previousCheck);
         } else if (type == BS_AUTORADIOBUTTON) {
             CheckOnlyThisInGroup(*window);

@@ -116,7 +116,6 @@ LRESULT DialogDefault(Window& dialog, UINT message, WPARAM wParam, LPARAM lParam
     case WM_CTLCOLORSTATIC:
     case WM_SETCURSOR:
     case WM_QUERYDRAGICON:
-        return 0;
     case WM_PAINT:
         return 0;
     default:

@@ -647,9 +647,10 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
     });
 }
 
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint)
+// Qt repaints whatever moves, so a move without repainting is not offered.
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL /*repaint*/)
 {
-    return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | (repaint ? 0u : 0u));
+    return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER);
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT flags)

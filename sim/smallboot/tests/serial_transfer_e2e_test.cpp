@@ -45,7 +45,7 @@ protected:
         std::filesystem::remove_all(m_dir, ignored);
     }
 
-    void Start(std::vector<std::string> args)
+    void Start(const std::vector<std::string>& args)
     {
         std::string error;
         ASSERT_TRUE(m_sim.Start(args, kTimeScale, Path("report.txt"), error)) << error;

@@ -86,7 +86,7 @@ protected:
 
     fs::path Photograph(const char* name)
     {
-        const fs::path png = m_dir.Path() / name;
+        fs::path png = m_dir.Path() / name;
         EXPECT_TRUE(m_x.Screenshot(m_program.Window(), png.string()));
         return png;
     }
@@ -104,7 +104,7 @@ protected:
         const QImage idle = Region(Photograph("idle.png"), bar);
         for (int i = 0; i < 300; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            const fs::path transfer = Photograph("transfer.png");
+            fs::path transfer = Photograph("transfer.png");
             if (Region(transfer, bar) != idle)
                 return transfer;
         }

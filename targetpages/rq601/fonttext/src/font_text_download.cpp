@@ -170,7 +170,7 @@ std::string FontTextDownload::AskForFile(
 std::string FontTextDownload::AskForUsableFile(HWND page, const char* filter, unsigned titleString,
     PanelFileProblem (*check)(const std::string&), unsigned unusableString, std::string& name)
 {
-    const std::string path = AskForFile(page, filter, titleString, name);
+    std::string path = AskForFile(page, filter, titleString, name);
     if (path.empty())
         return {};
     if (check(path) != PanelFileProblem::None) {

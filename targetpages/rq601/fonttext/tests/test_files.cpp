@@ -21,7 +21,7 @@ TestFolder::~TestFolder()
 
 std::string TestFolder::Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
 {
-    const std::string path = m_path + "/" + name;
+    std::string path = m_path + "/" + name;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
