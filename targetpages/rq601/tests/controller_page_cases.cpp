@@ -133,6 +133,36 @@ TEST_P(ControllerPageCases, AStoredTextThatBeginsNoEntryLeavesTheListEmptyAndApp
     }
 }
 
+TEST_P(ControllerPageCases, ApplyWritesTheEditedSettingsAndNothingElse)
+{
+    const std::size_t canBaudRate = Kind().canBaudRateEntry;
+    const std::size_t nodeId = canBaudRate + 1;
+    const std::vector<std::string>& project = Kind().currentProject;
+    TestHostTable table(project, static_cast<DWORD>(project.size()), Kind().buffers);
+    Open(table);
+    std::vector<std::string> opened;
+    for (std::size_t entry = 0; entry < Kind().buffers.total; ++entry)
+        opened.push_back(table[entry]);
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1000), 4));
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1001), 0));
+    ASSERT_TRUE(UserType(GetDlgItem(page, 1002), "250"));
+    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, Kind().canBaudRateList), 5));
+    ASSERT_TRUE(UserType(GetDlgItem(page, Kind().nodeIdEdit), "99"));
+    EXPECT_EQ(table[0], "WARMSTART") << "nothing before apply";
+    EXPECT_EQ(table[nodeId], "12");
+    EXPECT_EQ(Notify(PSN_KILLACTIVE), 0);
+    EXPECT_EQ(Notify(PSN_APPLY), PSNRET_NOERROR);
+
+    std::vector<std::string> expected = opened;
+    expected[0] = "HALT";
+    expected[1] = "250";
+    expected[2] = "57600";
+    expected[canBaudRate] = "1000KBaud";
+    expected[nodeId] = "99";
+    for (std::size_t entry = 0; entry < expected.size(); ++entry)
+        EXPECT_EQ(table[entry], expected[entry]) << "entry " << entry;
+}
+
 TEST_P(ControllerPageCases, AnUnusableEventFileLocksThePageAndOnlyCancellingLeavesIt)
 {
     struct Row {

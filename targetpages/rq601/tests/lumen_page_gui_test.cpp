@@ -160,29 +160,6 @@ TEST_F(LumenPage, ChoosingEventsWritesAtOnceAndWarnsOfAnEventUsedTwice)
     EXPECT_EQ(Notify(PSN_KILLACTIVE), 0) << "a conflict does not keep the page";
 }
 
-TEST_F(LumenPage, ApplyWritesTheEditedSettingsAndNothingElse)
-{
-    TestHostTable table(CurrentProject, 15, LumenBuffers);
-    Open(table);
-    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1000), 4));
-    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1001), 0));
-    ASSERT_TRUE(UserType(GetDlgItem(page, 1002), "250"));
-    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1032), 5));
-    ASSERT_TRUE(UserType(GetDlgItem(page, 1033), "99"));
-    EXPECT_EQ(table[0], "WARMSTART") << "nothing before apply";
-    EXPECT_EQ(Notify(PSN_KILLACTIVE), 0);
-    EXPECT_EQ(Notify(PSN_APPLY), PSNRET_NOERROR);
-    EXPECT_EQ(table[0], "HALT");
-    EXPECT_EQ(table[1], "250");
-    EXPECT_EQ(table[2], "57600");
-    EXPECT_EQ(table[13], "1000KBaud");
-    EXPECT_EQ(table[14], "99");
-    EXPECT_EQ(table[3], "C:\\Fonts\\Big.xft");
-    EXPECT_EQ(table[7], "C:\\Texts\\Panel.xtd");
-    EXPECT_EQ(table[8], "66537");
-    EXPECT_EQ(table[12], "1");
-}
-
 TEST_F(LumenPage, AnOlderProjectIsShownLockedAndOnlyItsFirstEntriesAreWritten)
 {
     struct Row {

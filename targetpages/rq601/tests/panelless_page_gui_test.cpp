@@ -168,29 +168,6 @@ TEST_F(PanelLessPage, TheSameEventOnTwoInputsIsReportedInTheUsersLanguageAndStay
     }
 }
 
-TEST_F(PanelLessPage, ApplyWritesTheEditedSettingsIntoEntriesZeroToTwoEightAndNine)
-{
-    TestHostTable table(CurrentProject, 10, Buffers);
-    Open(table);
-    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1000), 4));
-    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1001), 0));
-    ASSERT_TRUE(UserType(GetDlgItem(page, 1002), "250"));
-    ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1014), 5));
-    ASSERT_TRUE(UserType(GetDlgItem(page, 1015), "99"));
-    EXPECT_EQ(table[0], "WARMSTART") << "nothing before apply";
-    EXPECT_EQ(table[9], "12");
-    EXPECT_EQ(harness.Notify(PSN_KILLACTIVE), 0);
-    EXPECT_EQ(harness.Notify(PSN_APPLY), PSNRET_NOERROR);
-    EXPECT_EQ(table[0], "HALT");
-    EXPECT_EQ(table[1], "250");
-    EXPECT_EQ(table[2], "57600");
-    EXPECT_EQ(table[8], "1000KBaud");
-    EXPECT_EQ(table[9], "99");
-    EXPECT_EQ(table[3], "66537");
-    EXPECT_EQ(table[7], "1");
-    EXPECT_EQ(table[10], "untouched");
-}
-
 TEST_F(PanelLessPage, AShorterTableIsAnOlderProjectShownLockedAndWrittenOnlyBelowItsCount)
 {
     struct Row {
