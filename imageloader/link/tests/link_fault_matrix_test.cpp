@@ -5,12 +5,10 @@
 // test checks them, that the download ended within a deadline taken from the time scale, and
 // that the same CTransfer then downloads to a fresh boot loader and lets its port go on Abort,
 // as closing the dialog does.
-#include "DownloadState.h"
 #include "ImageFile.h"
 #include "LinkFrame.h"
-#include "LogTexts.h"
-#include "StateTransitions.h"
 #include "Transfer.h"
+#include "log_lines.h"
 #include "sim_process.h"
 
 #include <platform/base.h>
@@ -30,52 +28,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Lines = std::vector<std::string>;
-
-// The log lines of the workflow, as the dialog writes them from the download's reports.
-class LogLines : public TransferReporter {
-public:
-    void SetState(int state) override
-    {
-        std::lock_guard guard(m_lock);
-        for (const TransitionAction& action : TransitionActions(m_state, static_cast<DownloadState>(state))) {
-            if (action.kind == TransitionAction::Kind::Log)
-                Add(action.value);
-        }
-        m_state = static_cast<DownloadState>(state);
-    }
-    void LogMessage(unsigned id) override
-    {
-        std::lock_guard guard(m_lock);
-        Add(id);
-    }
-    void SetProgress(int) override { }
-    Lines Read() const
-    {
-        std::lock_guard guard(m_lock);
-        return m_lines;
-    }
-
-private:
-    void Add(unsigned id)
-    {
-        const char* text = LogText(id, LANG_ENGLISH);
-        m_lines.push_back(text != nullptr ? text : "#" + std::to_string(id));
-    }
-    mutable std::mutex m_lock;
-    DownloadState m_state = DS_CONNECTING; // the dialog enters it before the download thread runs
-    Lines m_lines;
-};
-
-// What the user reads at the end of each kind of download.
-const Lines kDone{ "Device communication is up.", "Downloading now ....",
-    "Flash erasing and programming. Please be patient.", "Disconnecting ...", "Download successfully done.",
-    "Ready for image download." };
-const Lines kNoConnection{ "Initiate device communication failed.", "Download aborted." };
-const Lines kHeaderRefused{ "Device communication is up.", "Initiate device communication failed.",
-    "Download aborted." };
-const Lines kDataFailed{ "Device communication is up.", "Downloading now ....",
-    "Data transfer aborted. Checksum or link error.", "Download aborted." };
 
 enum class Kind { Silence, Wrong, Double, Drop, SlowInside, SlowOutside };
 

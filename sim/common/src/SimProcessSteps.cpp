@@ -55,8 +55,9 @@ void RemoveAnnouncedLink(const std::string& linkPath)
 
 void DropLine(PseudoTerminal& pty, const std::string& linkPath)
 {
-    pty.Close();
+    // The path first: once the PC sees the hang-up, the device is not to be found any more.
     RemoveAnnouncedLink(linkPath);
+    pty.Close();
 }
 
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size)
