@@ -32,7 +32,8 @@ public:
     // thread already (see IsOpen).
     bool Close();
     // Sends one frame; with wait set, succeeds only when LINK_ACK arrives within timeoutMs
-    // (platform time). Payloads above MAX_FRAME_PAYLOAD are refused without writing.
+    // (platform time). A Close or the device going away ends the wait at once, unacknowledged.
+    // Payloads above MAX_FRAME_PAYLOAD are refused without writing.
     bool SendData(BYTE command, const void* data, DWORD size, DWORD timeoutMs, bool wait);
     // Received bytes waiting in the driver; 0 on any failure.
     DWORD BytesInQueue();
