@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <random>
@@ -303,6 +304,9 @@ TEST_P(LinkFaultMatrix, EndsAsTheCellSaysAndStartsAgain)
     EXPECT_EQ(again.Read(), kDone);
     ASSERT_TRUE(fresh.WaitForReport([](const auto& r) { return ReportNumber(r, "disconnects") == 1; }, 5s));
     EXPECT_EQ(fresh.Report().at("check"), "passed");
+    std::ifstream flashed(m_files.Path() / "flashed.bin", std::ios::binary);
+    EXPECT_EQ(std::vector<BYTE>(std::istreambuf_iterator<char>(flashed), std::istreambuf_iterator<char>()),
+        RawImage(cell.step.image));
     if (cell.kind != Kind::Drop) {
         EXPECT_EQ(testsupport::DescriptorsOpenOn(*device), 0)
             << "the next download closes the old port first";
