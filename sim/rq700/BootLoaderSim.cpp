@@ -9,13 +9,18 @@ namespace {
 // A header may claim anything; the simulator refuses to reserve more than a controller's flash.
 constexpr DWORD kLargestImage = 256u * 1024 * 1024;
 
-}  // namespace
+} // namespace
 
-BootLoaderSim::BootLoaderSim(const SimOptions& options, SimLine& line) : m_options(options), m_line(line) {}
+BootLoaderSim::BootLoaderSim(const SimOptions& options, SimLine& line)
+    : m_options(options)
+    , m_line(line)
+    , m_stepFaults(options.faults.steps)
+{
+}
 
 void BootLoaderSim::Receive(const BYTE* data, std::size_t size)
 {
-    while (size > 0) {
+    while (size > 0 && !m_dropped) {
         std::size_t used = 0;
         const FrameReader::Result result = m_reader.Feed(data, size, used);
         data += used;
@@ -34,22 +39,53 @@ void BootLoaderSim::Receive(const BYTE* data, std::size_t size)
     }
 }
 
+void BootLoaderSim::AnswerStep(std::string_view step, unsigned occurrence, std::optional<BYTE> answer)
+{
+    const auto fault = m_stepFaults.Take(step, occurrence);
+    if (!fault) {
+        if (answer)
+            Reply(*answer);
+        return;
+    }
+    switch (fault->kind) {
+    case FaultKind::Silence:
+        m_muted = true;
+        return;
+    case FaultKind::Wrong:
+        Reply(LINK_NAK);
+        return;
+    case FaultKind::Double:
+        ReplyTwice(answer.value_or(LINK_ACK));
+        return;
+    case FaultKind::Drop:
+        m_line.Wait(fault->ms);
+        m_dropped = true;
+        m_line.Drop();
+        return;
+    case FaultKind::Slow:
+        m_line.Wait(fault->ms);
+        if (answer)
+            Reply(*answer);
+        return;
+    }
+}
+
 void BootLoaderSim::Reply(BYTE answer)
 {
-    if (m_options.faults.silent)
+    if (m_options.faults.silent || m_muted)
         return;
     if (m_options.delayMs != 0)
         m_line.Wait(m_options.delayMs);
     m_line.Answer(&answer, 1);
 }
 
-void BootLoaderSim::ReplyTwice()
+void BootLoaderSim::ReplyTwice(BYTE answer)
 {
-    if (m_options.faults.silent)
+    if (m_options.faults.silent || m_muted)
         return;
     if (m_options.delayMs != 0)
         m_line.Wait(m_options.delayMs);
-    const BYTE answers[2] = {LINK_ACK, LINK_ACK};
+    const BYTE answers[2] = { answer, answer };
     m_line.Answer(answers, 2);
 }
 
@@ -60,7 +96,7 @@ void BootLoaderSim::OnFrame(const FrameReader::Frame& frame)
         ++m_stats.connects;
         m_phase = Phase::AwaitHeader;
         m_compressed.clear();
-        Reply(frame.payload.empty() ? LINK_ACK : LINK_NAK);
+        AnswerStep("connect", m_stats.connects, frame.payload.empty() ? LINK_ACK : LINK_NAK);
         return;
     case CMD_DATA:
         OnData(frame.payload);
@@ -70,6 +106,9 @@ void BootLoaderSim::OnFrame(const FrameReader::Frame& frame)
         return;
     case CMD_DISCONNECT:
         ++m_stats.disconnects;
+        AnswerStep("disconnect", m_stats.disconnects, std::nullopt);
+        if (m_dropped)
+            return;
         m_phase = Phase::Idle;
         if (onDisconnected)
             onDisconnected();
@@ -94,7 +133,7 @@ void BootLoaderSim::OnData(const std::vector<BYTE>& payload)
         m_compressed.clear();
         m_compressed.reserve(header->compressedSize);
         m_phase = Phase::Data;
-        Reply(LINK_ACK);
+        AnswerStep("header", m_stats.headers, LINK_ACK);
         return;
     }
     if (m_phase != Phase::Data) {
@@ -112,9 +151,9 @@ void BootLoaderSim::OnData(const std::vector<BYTE>& payload)
     if (m_stats.blocks == m_options.faults.wrongAckBlock)
         Reply(LINK_NAK);
     else if (m_stats.blocks == m_options.faults.doubleAckBlock)
-        ReplyTwice();
+        ReplyTwice(LINK_ACK);
     else
-        Reply(LINK_ACK);
+        AnswerStep("block", m_stats.blocks, LINK_ACK);
 }
 
 std::string BootLoaderSim::CheckImage(std::vector<BYTE>& image) const
@@ -145,14 +184,15 @@ void BootLoaderSim::OnFlash()
         onFlashed(image);
     m_phase = Phase::Flashed;
     if (!m_options.faults.noFlashAck)
-        Reply(good ? LINK_ACK : LINK_NAK);
+        AnswerStep("flash", m_stats.flashes, good ? LINK_ACK : LINK_NAK);
 }
 
 std::string BootLoaderSim::Summary() const
 {
     std::ostringstream line;
-    line << "frames=" << m_stats.frames << " bad_frames=" << m_stats.badFrames << " connects=" << m_stats.connects
-         << " headers=" << m_stats.headers << " blocks=" << m_stats.blocks << " bytes=" << m_stats.bytes
-         << " flashes=" << m_stats.flashes << " disconnects=" << m_stats.disconnects << " check=" << m_stats.check;
+    line << "frames=" << m_stats.frames << " bad_frames=" << m_stats.badFrames
+         << " connects=" << m_stats.connects << " headers=" << m_stats.headers << " blocks=" << m_stats.blocks
+         << " bytes=" << m_stats.bytes << " flashes=" << m_stats.flashes
+         << " disconnects=" << m_stats.disconnects << " check=" << m_stats.check;
     return line.str();
 }

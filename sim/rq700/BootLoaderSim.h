@@ -8,7 +8,9 @@
 #include "LinkFrame.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class SimLine {
@@ -20,15 +22,17 @@ public:
     virtual void Wait(DWORD platformMs) = 0;
     // Throws away what the PC has sent and we have not read yet.
     virtual void DropPendingInput() = 0;
+    // Takes the line away, as an unplugged adapter does; nothing is read or sent afterwards.
+    virtual void Drop() = 0;
 };
 
 struct SimStats {
-    unsigned frames = 0;       // good frames
-    unsigned badFrames = 0;    // wrong checksum or impossible length
+    unsigned frames = 0; // good frames
+    unsigned badFrames = 0; // wrong checksum or impossible length
     unsigned connects = 0;
     unsigned headers = 0;
-    unsigned blocks = 0;       // data blocks after the header
-    unsigned long long bytes = 0;  // image bytes in those blocks
+    unsigned blocks = 0; // data blocks after the header
+    unsigned long long bytes = 0; // image bytes in those blocks
     unsigned flashes = 0;
     unsigned disconnects = 0;
     // Outcome of the last image check: "none", "passed" or what failed.
@@ -42,6 +46,8 @@ public:
     void Receive(const BYTE* data, std::size_t size);
 
     const SimStats& Stats() const { return m_stats; }
+    // The line was dropped on request: the simulator has nothing more to do.
+    bool Dropped() const { return m_dropped; }
     // One line "frames=.. blocks=.. bytes=.. check=<text to the end>", the simulator's report.
     std::string Summary() const;
 
@@ -56,8 +62,11 @@ private:
     void OnFrame(const FrameReader::Frame& frame);
     void OnData(const std::vector<BYTE>& payload);
     void OnFlash();
+    // Answers the occurrence-th frame of a step (no answer: nullopt), or shows the fault asked
+    // for there.
+    void AnswerStep(std::string_view step, unsigned occurrence, std::optional<BYTE> answer);
     void Reply(BYTE answer);
-    void ReplyTwice();
+    void ReplyTwice(BYTE answer);
     std::string CheckImage(std::vector<BYTE>& image) const;
 
     const SimOptions& m_options;
@@ -67,4 +76,7 @@ private:
     Phase m_phase = Phase::Idle;
     ImageHeaderPayload m_header;
     std::vector<BYTE> m_compressed;
+    StepFaults m_stepFaults; // still to come
+    bool m_muted = false; // a silence fault has come
+    bool m_dropped = false;
 };

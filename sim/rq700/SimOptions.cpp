@@ -6,7 +6,7 @@
 
 namespace {
 
-bool ParseFault(std::string_view text, SimFaults& faults)
+bool ParseFault(std::string_view text, SimFaults& faults, std::string& error)
 {
     std::uint32_t block = 0;
     if (text == "silent") {
@@ -25,7 +25,10 @@ bool ParseFault(std::string_view text, SimFaults& faults)
         faults.doubleAckBlock = block;
         return true;
     }
-    return false;
+    auto step = ParseStepFault(text, kLinkSteps, error);
+    if (step)
+        faults.steps.Add(std::move(*step));
+    return step.has_value();
 }
 
 } // namespace
@@ -33,10 +36,14 @@ bool ParseFault(std::string_view text, SimFaults& faults)
 const char* SimUsage()
 {
     return "usage: rq700-sim [--link PATH] [--store FILE] [--report FILE] [--baud-rate-limit[=BAUD]]\n"
-           "                 [--fault silent|wrong-ack:N|double-ack:N|no-flash-ack]... [--delay MS] "
-           "[--flash-ms MS]\n"
+           "                 [--fault silent|wrong-ack:N|double-ack:N|no-flash-ack|STEP[:N]:KIND[:MS]]...\n"
+           "                 [--delay MS] [--flash-ms MS]\n"
            "Prints the slave device of its pseudo-terminal on the first line, then answers as the\n"
-           "RQ700 boot loader. CORVANE_TIME_SCALE shortens its waits. --version prints the version.\n";
+           "RQ700 boot loader. CORVANE_TIME_SCALE shortens its waits. --version prints the version.\n"
+           "STEP[:N]:KIND[:MS] happens once, at the N-th (default first) frame of a step: connect, header,\n"
+           "block (data blocks from 1), flash or disconnect. KIND: silence (no answer from there on),\n"
+           "wrong (a negative answer), double (the answer twice in one write), drop (closes the line and\n"
+           "removes --link, after MS if given, and ends), slow:MS (the answer MS later).\n";
 }
 
 std::optional<SimOptions> ParseSimOptions(int argc, const char* const* argv, std::string& error)
@@ -55,8 +62,10 @@ std::optional<SimOptions> ParseSimOptions(int argc, const char* const* argv, std
             ok = args.Value(options.reportPath);
         } else if (arg == "--fault") {
             std::string fault;
+            std::string why;
             ok = args.Value(fault)
-                && (ParseFault(fault, options.faults) || args.Fail("unknown fault: " + fault));
+                && (ParseFault(fault, options.faults, why)
+                    || args.Fail("unknown fault: " + fault + " (" + why + ")"));
         } else if (arg == "--delay") {
             ok = args.Number(options.delayMs);
         } else if (arg == "--flash-ms") {

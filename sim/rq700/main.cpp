@@ -17,16 +17,19 @@ namespace {
 // The loader's view of the pseudo-terminal.
 class PtyLine : public SimLine {
 public:
-    explicit PtyLine(PseudoTerminal& pty)
+    PtyLine(PseudoTerminal& pty, const std::string& linkPath)
         : m_pty(pty)
+        , m_linkPath(linkPath)
     {
     }
     void Answer(const BYTE* bytes, std::size_t size) override { m_pty.Answer(bytes, size); }
     void Wait(DWORD platformMs) override { m_pty.Wait(platformMs); }
     void DropPendingInput() override { m_pty.DropPendingInput(); }
+    void Drop() override { DropLine(m_pty, m_linkPath); }
 
 private:
     PseudoTerminal& m_pty;
+    const std::string& m_linkPath;
 };
 
 void Report(const SimOptions& options, const BootLoaderSim& sim)
@@ -59,7 +62,7 @@ int main(int argc, char** argv)
     if (!OpenAndAnnounce(pty, options->linkPath, "rq700-sim"))
         return 1;
 
-    PtyLine line(pty);
+    PtyLine line(pty, options->linkPath);
     BootLoaderSim sim(*options, line);
     sim.onFlashed = [&](const std::vector<BYTE>& image) {
         if (!options->storePath.empty()
@@ -70,7 +73,7 @@ int main(int argc, char** argv)
 
     int status = 0;
     BYTE buffer[4096];
-    while (!stop.load()) {
+    while (!stop.load() && !sim.Dropped()) {
         const long got = pty.Read(buffer, sizeof buffer, 20);
         if (got < 0) {
             std::fprintf(stderr, "rq700-sim: line read failed: %s\n", std::strerror(errno));
@@ -81,6 +84,8 @@ int main(int argc, char** argv)
             sim.Receive(buffer, static_cast<std::size_t>(got));
     }
     Report(*options, sim);
-    RemoveAnnouncedLink(options->linkPath);
+    // After a drop the link went with the line; a simulator started since may own the name now.
+    if (!sim.Dropped())
+        RemoveAnnouncedLink(options->linkPath);
     return status;
 }

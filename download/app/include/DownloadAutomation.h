@@ -12,6 +12,8 @@
 //                    (the default) or "first" (OK with the first device the gateway lists)
 //   wait-ready       lets the dialog work until "Transfer OS to Device" is enabled again (the
 //                    gateway steps and transfers are over), at most 120 s
+//   wait-for <path>  lets the dialog work until the path exists (a device plugged in), at most
+//                    120 s
 //   report           prints status, file information, device information, the two state
 //                    icons, the progress bar, the status texts set since the last report,
 //                    command states, status-bar panes, and the message boxes and gateway
@@ -46,6 +48,7 @@ private:
     void Run(HWND dialog);
     void Report(HWND dialog);
     void WaitReady(HWND dialog);
+    void WaitFor(HWND dialog, const std::string& path);
     INT_PTR AnswerGatewayDialog(const NamedModalRequest& request);
 
     const COsDownloadDlg& m_dialog;

@@ -8,6 +8,7 @@
 #include <platform/ui/testing.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +120,15 @@ void DownloadAutomation::WaitReady(HWND dialog)
         ProcessPendingEvents(20);
 }
 
+void DownloadAutomation::WaitFor(HWND dialog, const std::string& path)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    std::error_code ignored;
+    while (IsWindow(dialog) && !std::filesystem::exists(path, ignored)
+        && std::chrono::steady_clock::now() < limit)
+        ProcessPendingEvents(20);
+}
+
 DownloadAutomation::~DownloadAutomation() = default;
 
 void DownloadAutomation::Run(HWND dialog)
@@ -145,6 +155,8 @@ void DownloadAutomation::Run(HWND dialog)
             m_bChooseFirstDevice = argument == "first";
         } else if (verb == "wait-ready") {
             WaitReady(dialog);
+        } else if (verb == "wait-for") {
+            WaitFor(dialog, argument);
         } else if (verb == "report") {
             Report(dialog);
         } else {

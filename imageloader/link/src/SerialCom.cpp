@@ -40,7 +40,7 @@ bool CSerial::Open(const std::string& port, DWORD baudRate)
         CloseLocked();
 
     HANDLE handle = CreateFileA(port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         StoreError(GetLastError());
         SERIAL_TRACE("SERIAL_COM CreateFile failed with %u. - %s,line %d\n", LastError(), __FILE__, __LINE__);
@@ -64,6 +64,7 @@ bool CSerial::Open(const std::string& port, DWORD baudRate)
     }
     ResetEvent(m_hAckEvent);
     m_ackByte.store(0);
+    m_bLineLost.store(false);
 
     {
         std::lock_guard guard(m_portLock);
@@ -90,7 +91,8 @@ bool CSerial::SetTimeouts(HANDLE port)
     timeouts.ReadIntervalTimeout = MAXDWORD;
     if (!SetCommTimeouts(port, &timeouts)) {
         StoreError(GetLastError());
-        SERIAL_TRACE("SERIAL_COM SetCommTimeouts failed with %u. - %s,line %d\n", LastError(), __FILE__, __LINE__);
+        SERIAL_TRACE(
+            "SERIAL_COM SetCommTimeouts failed with %u. - %s,line %d\n", LastError(), __FILE__, __LINE__);
         return false;
     }
     StoreError(0);
@@ -103,7 +105,8 @@ bool CSerial::SetDCB(HANDLE port, DWORD baudRate)
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(port, &dcb)) {
         StoreError(GetLastError());
-        SERIAL_TRACE("SERIAL_COM GetCommState failed with %u. - %s,line %d\n", LastError(), __FILE__, __LINE__);
+        SERIAL_TRACE(
+            "SERIAL_COM GetCommState failed with %u. - %s,line %d\n", LastError(), __FILE__, __LINE__);
         return false;
     }
     dcb.BaudRate = baudRate;
@@ -128,7 +131,8 @@ bool CSerial::SetDCB(HANDLE port, DWORD baudRate)
     dcb.fAbortOnError = 0;
     if (!SetCommState(port, &dcb)) {
         StoreError(GetLastError());
-        SERIAL_TRACE("SERIAL_COM SetCommState failed with %u. - %s,line %d\n", LastError(), __FILE__, __LINE__);
+        SERIAL_TRACE(
+            "SERIAL_COM SetCommState failed with %u. - %s,line %d\n", LastError(), __FILE__, __LINE__);
         return false;
     }
     return true;
@@ -212,11 +216,32 @@ void CSerial::ReadThreadFct(HANDLE port)
         DWORD waiting = BytesInQueue();
         if (waiting > kReadChunk)
             waiting = kReadChunk;
-        if (waiting == 0)
-            WaitCommInput(port, kReadIdleMs);  // wakes as soon as the answer byte arrives
-        else
+        if (waiting != 0) {
             ReadBytes(waiting);
+        } else if (!WaitCommInput(port, kReadIdleMs) && GetLastError() != ERROR_TIMEOUT) {
+            // Wakes as soon as the answer byte arrives, or at once, and from then on every time,
+            // when the device has hung up.
+            OnLineLost();
+            return;
+        }
     }
+}
+
+void CSerial::OnLineLost()
+{
+    StoreError(GetLastError());
+    SERIAL_TRACE("SERIAL_COM line lost with %u. - %s,line %d\n", LastError(), __FILE__, __LINE__);
+    // Nothing can arrive any more. The port is let go at once, so that the device gets its name
+    // back when it returns, and a sender is not left waiting out its time for an answer.
+    {
+        std::lock_guard guard(m_portLock);
+        m_bLineLost.store(true);
+        if (m_hCom != INVALID_HANDLE_VALUE) {
+            CloseHandle(m_hCom);
+            m_hCom = INVALID_HANDLE_VALUE;
+        }
+    }
+    SetEvent(m_hAckEvent);
 }
 
 bool CSerial::SendData(BYTE command, const void* data, DWORD size, DWORD timeoutMs, bool wait)
@@ -239,7 +264,8 @@ bool CSerial::SendData(BYTE command, const void* data, DWORD size, DWORD timeout
         DWORD written = 0;
         if (!WriteFile(m_hCom, frame, static_cast<DWORD>(length), &written, nullptr)) {
             StoreError(GetLastError());
-            SERIAL_TRACE("SERIAL_COM WriteFile failed with %u. - %s,line %d\n", LastError(), __FILE__, __LINE__);
+            SERIAL_TRACE(
+                "SERIAL_COM WriteFile failed with %u. - %s,line %d\n", LastError(), __FILE__, __LINE__);
             return false;
         }
     }
@@ -250,8 +276,8 @@ bool CSerial::SendData(BYTE command, const void* data, DWORD size, DWORD timeout
         return false;
     }
     ResetEvent(m_hAckEvent);
-    // Woken by Close, not by an answer: the frame was not acknowledged.
-    if (m_bStopRead.load())
+    // Woken by Close or by the device going away, not by an answer: the frame was not acknowledged.
+    if (m_bStopRead.load() || m_bLineLost.load())
         return false;
     if (m_ackByte.load() != LINK_ACK) {
         SERIAL_TRACE("SERIAL_COM wrong ack received.\n");

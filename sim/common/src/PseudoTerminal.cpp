@@ -15,16 +15,24 @@
 using Clock = std::chrono::steady_clock;
 
 PseudoTerminal::PseudoTerminal(std::uint32_t lineBytesPerSecond, const std::atomic<bool>& stop)
-    : m_bytesPerSecond(lineBytesPerSecond), m_stop(stop)
+    : m_bytesPerSecond(lineBytesPerSecond)
+    , m_stop(stop)
 {
 }
 
 PseudoTerminal::~PseudoTerminal()
 {
+    Close();
+}
+
+void PseudoTerminal::Close()
+{
     if (m_slave >= 0)
         ::close(m_slave);
     if (m_master >= 0)
         ::close(m_master);
+    m_slave = -1;
+    m_master = -1;
 }
 
 bool PseudoTerminal::Open(std::string& error)
@@ -46,7 +54,7 @@ bool PseudoTerminal::Open(std::string& error)
         return false;
     }
     // Raw on both ends: no echo, no line editing, no CR/LF translation of frame bytes.
-    for (int fd : {m_slave, m_master}) {
+    for (int fd : { m_slave, m_master }) {
         termios settings{};
         if (::tcgetattr(fd, &settings) == 0) {
             ::cfmakeraw(&settings);
@@ -62,13 +70,14 @@ void PseudoTerminal::Pace(Clock::time_point& lineFree, std::size_t size)
         return;
     const double seconds = static_cast<double>(size) / m_bytesPerSecond * GetTimeScale();
     const auto now = Clock::now();
-    lineFree = std::max(lineFree, now) + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    lineFree = std::max(lineFree, now)
+        + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::this_thread::sleep_until(lineFree);
 }
 
 long PseudoTerminal::Read(BYTE* buffer, std::size_t size, int realMs)
 {
-    pollfd entry{m_master, POLLIN, 0};
+    pollfd entry{ m_master, POLLIN, 0 };
     const int ready = ::poll(&entry, 1, realMs);
     if (ready < 0)
         return errno == EINTR ? 0 : -1;
@@ -99,7 +108,8 @@ void PseudoTerminal::Wait(DWORD platformMs)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(ScaledMilliseconds(platformMs));
     while (!m_stop.load() && Clock::now() < end)
-        std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(10), end - Clock::now()));
+        std::this_thread::sleep_for(
+            std::min<Clock::duration>(std::chrono::milliseconds(10), end - Clock::now()));
 }
 
 void PseudoTerminal::DropPendingInput()

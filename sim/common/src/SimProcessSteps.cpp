@@ -9,18 +9,18 @@
 
 namespace {
 
-std::atomic<bool> g_stop{false};
+std::atomic<bool> g_stop{ false };
 
 void OnStopSignal(int)
 {
     g_stop.store(true);
 }
 
-}  // namespace
+} // namespace
 
 const std::atomic<bool>& StopOnSignals()
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = OnStopSignal;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
@@ -51,6 +51,13 @@ void RemoveAnnouncedLink(const std::string& linkPath)
 {
     if (!linkPath.empty())
         ::unlink(linkPath.c_str());
+}
+
+void DropLine(PseudoTerminal& pty, const std::string& linkPath)
+{
+    // The path first: once the PC sees the hang-up, the device is not to be found any more.
+    RemoveAnnouncedLink(linkPath);
+    pty.Close();
 }
 
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size)

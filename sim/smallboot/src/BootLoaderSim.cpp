@@ -5,20 +5,61 @@
 
 namespace smallboot {
 
-BootLoaderSim::BootLoaderSim(const BootSimOptions& options, BootLine& line) : m_options(options), m_line(line) {}
+BootLoaderSim::BootLoaderSim(const BootSimOptions& options, BootLine& line)
+    : m_options(options)
+    , m_line(line)
+    , m_stepFaults(options.faults.steps)
+{
+}
 
 void BootLoaderSim::Send(BYTE byte)
 {
-    if (m_options.faults.silent)
+    if (m_options.faults.silent || m_muted)
         return;
     if (m_options.delayMs != 0)
         m_line.Wait(m_options.delayMs);
     m_line.Answer(&byte, 1);
 }
 
+void BootLoaderSim::Answer(const std::optional<StepFault>& fault, std::optional<BYTE> answer, BYTE wrong,
+    std::uint64_t nowMs, std::uint64_t heldFrom)
+{
+    if (!fault) {
+        if (answer)
+            Send(*answer);
+        return;
+    }
+    switch (fault->kind) {
+    case FaultKind::Silence:
+        m_muted = true;
+        return;
+    case FaultKind::Wrong:
+        Send(wrong);
+        return;
+    case FaultKind::Double: {
+        if (m_options.faults.silent || m_muted)
+            return;
+        const BYTE twice[2] = { answer.value_or(wrong), answer.value_or(wrong) };
+        m_line.Answer(twice, 2);
+        return;
+    }
+    case FaultKind::Drop:
+        m_line.Wait(fault->ms);
+        m_dropped = true;
+        m_line.Drop();
+        return;
+    case FaultKind::Slow:
+        if (heldFrom + fault->ms > nowMs)
+            m_line.Wait(static_cast<DWORD>(heldFrom + fault->ms - nowMs));
+        if (answer)
+            Send(*answer);
+        return;
+    }
+}
+
 void BootLoaderSim::Receive(const BYTE* data, std::size_t size, std::uint64_t nowMs)
 {
-    for (std::size_t i = 0; i < size; ++i) {
+    for (std::size_t i = 0; i < size && !m_dropped; ++i) {
         const BYTE byte = data[i];
         switch (m_phase) {
         case Phase::Announcing:
@@ -34,12 +75,15 @@ void BootLoaderSim::Receive(const BYTE* data, std::size_t size, std::uint64_t no
             m_error = "none";
             m_phase = Phase::Receiving;
             m_deadline = nowMs + kAbandonMs;
+            // A loader that did not take the start byte would announce itself again.
+            Answer(m_stepFaults.Take("start", m_sessions), std::nullopt, m_options.family->identification,
+                nowMs, nowMs);
             break;
         case Phase::Receiving:
         case Phase::EndSeen:
             m_pending.push_back(byte);
-            if (m_pending.size() >= kRecordHeaderBytes &&
-                m_pending.size() == RecordLength(std::span(m_pending).first<kRecordHeaderBytes>()))
+            if (m_pending.size() >= kRecordHeaderBytes
+                && m_pending.size() == RecordLength(std::span(m_pending).first<kRecordHeaderBytes>()))
                 OnRecord(nowMs);
             if (m_phase == Phase::Receiving)
                 m_deadline = nowMs + kAbandonMs;
@@ -57,7 +101,11 @@ void BootLoaderSim::OnRecord(std::uint64_t nowMs)
 {
     RecordVerdict verdict = CheckRecord(m_pending);
     const unsigned number = m_stats.records + 1;
-    if (verdict.accepted && number == m_options.faults.nakRecord) {
+    std::optional<StepFault> fault = verdict.accepted ? m_stepFaults.Take("record", number) : std::nullopt;
+    const bool answerWrongly = fault && fault->kind == FaultKind::Wrong;
+    if (answerWrongly)
+        fault.reset();
+    if (verdict.accepted && (number == m_options.faults.nakRecord || answerWrongly)) {
         verdict.accepted = false;
         verdict.answer = NegativeAcknowledge(m_pending.back(), m_pending.back());
         verdict.problem = "answered wrongly on request";
@@ -66,7 +114,8 @@ void BootLoaderSim::OnRecord(std::uint64_t nowMs)
         ++m_stats.rejected;
         Send(verdict.answer);
         // The PC gives up and the user starts over, so the loader is ready again soon.
-        EndSession("none", "record " + std::to_string(number) + ": " + verdict.problem, nowMs + m_options.announceMs);
+        EndSession("none", "record " + std::to_string(number) + ": " + verdict.problem,
+            nowMs + m_options.announceMs);
         return;
     }
     ++m_stats.records;
@@ -78,35 +127,40 @@ void BootLoaderSim::OnRecord(std::uint64_t nowMs)
         m_stats.bytes += m_pending[0];
     } else if (type == kEndOfFile) {
         m_phase = Phase::EndSeen;
+        m_endRecordAt = nowMs;
     }
     m_records.push_back(std::move(m_pending));
     m_pending.clear();
-    Send(verdict.answer);
+    Answer(fault, verdict.answer, verdict.answer, nowMs, nowMs);
 }
 
 void BootLoaderSim::Tick(std::uint64_t nowMs)
 {
-    if (!m_deadline || nowMs < *m_deadline)
+    if (m_dropped || !m_deadline || nowMs < *m_deadline)
         return;
     switch (m_phase) {
     case Phase::Announcing: {
         const TargetFamily& family = *m_options.family;
-        Send(m_options.faults.wrongId ? ForeignIdentification(family) : family.identification);
+        const BYTE foreign = ForeignIdentification(family);
+        Answer(m_stepFaults.Take("id", ++m_announcements),
+            m_options.faults.wrongId ? foreign : family.identification, foreign, nowMs, nowMs);
         m_deadline = nowMs + std::max<std::uint32_t>(m_options.announceMs, 1);
         return;
     }
     case Phase::Receiving: {
         std::string error = "nothing from the PC for " + std::to_string(kAbandonMs) + " ms";
         if (!m_pending.empty())
-            error += " inside record " + std::to_string(m_stats.records + 1) + " (" +
-                     std::to_string(m_pending.size()) + " bytes came)";
+            error += " inside record " + std::to_string(m_stats.records + 1) + " ("
+                + std::to_string(m_pending.size()) + " bytes came)";
         EndSession("none", error, nowMs + m_options.announceMs);
         return;
     }
     case Phase::EndSeen:
         m_phase = Phase::Flashing;
         m_flashStart = nowMs;
+        m_lastBusyAt = nowMs;
         m_busySent = 0;
+        ++m_flashes;
         FlashStep(nowMs);
         return;
     case Phase::Flashing:
@@ -133,7 +187,15 @@ void BootLoaderSim::FlashStep(std::uint64_t nowMs)
 
     if (const auto at = nextBusy(); at && *at <= elapsed && elapsed < m_options.flashMs) {
         ++m_busySent;
-        Send(kFlashBusy);
+        const auto fault = m_stepFaults.Take("busy", m_busySent);
+        Answer(fault, kFlashBusy, kFlashFailed, nowMs, m_lastBusyAt);
+        m_lastBusyAt = nowMs;
+        if (m_dropped)
+            return;
+        if (fault && fault->kind == FaultKind::Wrong) {
+            EndSession("failed", "wrong busy reply on request", nowMs + kRestartAfterFlashMs);
+            return;
+        }
     }
     if (elapsed < m_options.flashMs) {
         const auto at = nextBusy();
@@ -141,7 +203,8 @@ void BootLoaderSim::FlashStep(std::uint64_t nowMs)
         return;
     }
     const std::uint64_t restartAt = nowMs + kRestartAfterFlashMs;
-    if (faults.flashError) {
+    const auto fault = m_stepFaults.Take("flash", m_flashes);
+    if (faults.flashError || (fault && fault->kind == FaultKind::Wrong)) {
         Send(kFlashFailed);
         EndSession("failed", "flash error reported on request", restartAt);
         return;
@@ -152,11 +215,14 @@ void BootLoaderSim::FlashStep(std::uint64_t nowMs)
         EndSession("unanswered", "none", restartAt);
         return;
     }
-    Send(kFlashDone);
-    EndSession("passed", "none", restartAt);
+    Answer(fault, kFlashDone, kFlashFailed, nowMs, m_endRecordAt);
+    if (m_dropped)
+        return;
+    EndSession(m_muted ? "unanswered" : "passed", "none", restartAt);
 }
 
-void BootLoaderSim::EndSession(const std::string& flashOutcome, const std::string& error, std::uint64_t restartAt)
+void BootLoaderSim::EndSession(
+    const std::string& flashOutcome, const std::string& error, std::uint64_t restartAt)
 {
     m_flash = flashOutcome;
     m_error = error;
@@ -170,10 +236,11 @@ void BootLoaderSim::EndSession(const std::string& flashOutcome, const std::strin
 std::string BootLoaderSim::Summary() const
 {
     std::ostringstream line;
-    line << "sessions=" << m_sessions << " records=" << m_stats.records << " data_records=" << m_stats.dataRecords
-         << " bytes=" << m_stats.bytes << " rejected=" << m_stats.rejected << " after_end=" << m_stats.afterEnd
-         << " stray=" << m_stray << " flash=" << m_flash << " error=" << m_error;
+    line << "sessions=" << m_sessions << " records=" << m_stats.records
+         << " data_records=" << m_stats.dataRecords << " bytes=" << m_stats.bytes
+         << " rejected=" << m_stats.rejected << " after_end=" << m_stats.afterEnd << " stray=" << m_stray
+         << " flash=" << m_flash << " error=" << m_error;
     return line.str();
 }
 
-}  // namespace smallboot
+} // namespace smallboot

@@ -8,7 +8,7 @@ namespace smallboot {
 
 namespace {
 
-bool ParseFault(std::string_view text, BootFaults& faults)
+bool ParseFault(std::string_view text, BootFaults& faults, std::string& error)
 {
     std::uint32_t record = 0;
     if (text == "silent")
@@ -23,6 +23,8 @@ bool ParseFault(std::string_view text, BootFaults& faults)
         faults.nakRecord = record;
     else if (text.starts_with("busy-stop:") && ParseSimNumber(text.substr(10), record) && record > 0)
         faults.busyStop = record;
+    else if (auto step = ParseStepFault(text, kTransferSteps, error))
+        faults.steps.Add(std::move(*step));
     else
         return false;
     return true;
@@ -43,13 +45,20 @@ const char* BootSimUsage()
     return "usage: smallboot-sim [--target-type None|ZT-PLC|CPU383|LM5R-341|LM5R-342] [--link PATH]\n"
            "                     [--store FILE.hex] [--image FILE] [--report FILE] "
            "[--baud-rate-limit[=BAUD]]\n"
-           "                     [--fault silent|wrong-id|nak:N|no-flash-reply|flash-error|busy-stop:N]...\n"
+           "                     [--fault silent|wrong-id|nak:N|no-flash-reply|flash-error|busy-stop:N|\n"
+           "                              STEP[:N]:KIND[:MS]]...\n"
            "                     [--delay MS] [--flash-ms MS] [--busy-ms MS] [--announce-ms MS]\n"
            "Prints the slave device of its pseudo-terminal on the first line, then plays the boot loader\n"
            "of the smaller controllers. After each good flash --store gets the records as Intel HEX text\n"
            "and --image the memory they program (from the lowest address, gaps 0xFF). busy-stop:N sends\n"
            "only the first N busy bytes of a flash and then nothing until the result. Times are platform\n"
-           "milliseconds; CORVANE_TIME_SCALE shortens them. --version prints the version.\n";
+           "milliseconds; CORVANE_TIME_SCALE shortens them. --version prints the version.\n"
+           "STEP[:N]:KIND[:MS] happens once, at the N-th (default first) time of a step: id (announcement),\n"
+           "start (start byte), record (of a session), flash (the result) or busy (busy byte of a flash).\n"
+           "KIND: silence (nothing sent from there on), wrong (a wrong byte; after the start byte the\n"
+           "identification), double (the answer twice in one write), drop (closes the line and removes\n"
+           "--link, after MS if given, and ends), slow:MS (the answer MS after the step began: the record\n"
+           "or start byte came, the end record came for flash, the busy byte before for busy).\n";
 }
 
 std::optional<BootSimOptions> ParseBootSimOptions(int argc, const char* const* argv, std::string& error)
@@ -78,8 +87,10 @@ std::optional<BootSimOptions> ParseBootSimOptions(int argc, const char* const* a
             ok = args.Value(options.reportPath);
         } else if (arg == "--fault") {
             std::string fault;
+            std::string why;
             ok = args.Value(fault)
-                && (ParseFault(fault, options.faults) || args.Fail("unknown fault: " + fault));
+                && (ParseFault(fault, options.faults, why)
+                    || args.Fail("unknown fault: " + fault + (why.empty() ? "" : " (" + why + ")")));
         } else if (arg == "--delay") {
             ok = args.Number(options.delayMs);
         } else if (arg == "--flash-ms") {

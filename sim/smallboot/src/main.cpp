@@ -25,15 +25,18 @@ using Loader = smallboot::BootLoaderSim;
 // The loader's view of the pseudo-terminal.
 class PtyLine : public BootLine {
 public:
-    explicit PtyLine(PseudoTerminal& pty)
+    PtyLine(PseudoTerminal& pty, const std::string& linkPath)
         : m_pty(pty)
+        , m_linkPath(linkPath)
     {
     }
     void Answer(const BYTE* bytes, std::size_t size) override { m_pty.Answer(bytes, size); }
     void Wait(DWORD platformMs) override { m_pty.Wait(platformMs); }
+    void Drop() override { DropLine(m_pty, m_linkPath); }
 
 private:
     PseudoTerminal& m_pty;
+    const std::string& m_linkPath;
 };
 
 // Platform milliseconds since start; the loader's deadlines follow the time scale.
@@ -99,7 +102,7 @@ int main(int argc, char** argv)
     if (!OpenAndAnnounce(pty, options->linkPath, "smallboot-sim"))
         return 1;
 
-    PtyLine line(pty);
+    PtyLine line(pty, options->linkPath);
     Loader sim(*options, line);
     sim.onFlashed = [&](const Loader::Records& records) { Store(*options, records); };
     sim.onSessionEnd = [&] { Report(*options, sim); };
@@ -107,7 +110,7 @@ int main(int argc, char** argv)
     PlatformClock clock;
     int status = 0;
     BYTE buffer[1024];
-    while (!stop.load()) {
+    while (!stop.load() && !sim.Dropped()) {
         sim.Tick(clock.Now());
         // Wake for the loader's next deadline, and at least every 20 ms to notice a stop.
         int waitMs = 20;
@@ -130,6 +133,8 @@ int main(int argc, char** argv)
             sim.Receive(buffer, static_cast<std::size_t>(got), clock.Now());
     }
     Report(*options, sim);
-    RemoveAnnouncedLink(options->linkPath);
+    // After a drop the link went with the line; a simulator started since may own the name now.
+    if (!sim.Dropped())
+        RemoveAnnouncedLink(options->linkPath);
     return status;
 }

@@ -17,11 +17,12 @@ std::optional<BootSimOptions> Parse(std::vector<const char*> args, std::string& 
 TEST(BootSimOptions, ReadsEveryOption)
 {
     std::string error;
-    const auto options = Parse({"--target-type", "lm5r-342", "--link", "/tmp/l", "--store", "s.hex", "--image", "i.bin",
-                                "--report", "r.txt", "--baud-rate-limit", "--fault", "nak:3", "--fault", "no-flash-reply",
-                                "--fault", "busy-stop:2",
-                                "--delay", "5", "--flash-ms", "7000", "--busy-ms", "1500", "--announce-ms", "250"},
-                               error);
+    const auto options
+        = Parse({ "--target-type", "lm5r-342", "--link", "/tmp/l", "--store", "s.hex", "--image", "i.bin",
+                    "--report", "r.txt", "--baud-rate-limit", "--fault", "nak:3", "--fault", "no-flash-reply",
+                    "--fault", "busy-stop:2", "--fault", "record:7:drop:300", "--delay", "5", "--flash-ms",
+                    "7000", "--busy-ms", "1500", "--announce-ms", "250" },
+            error);
     ASSERT_TRUE(options) << error;
     EXPECT_STREQ(options->family->name, "LM5R-342");
     EXPECT_EQ(options->linkPath, "/tmp/l");
@@ -33,6 +34,11 @@ TEST(BootSimOptions, ReadsEveryOption)
     EXPECT_TRUE(options->faults.noFlashReply);
     EXPECT_EQ(options->faults.busyStop, 2u);
     EXPECT_FALSE(options->faults.silent);
+    StepFaults steps = options->faults.steps;
+    const auto drop = steps.Take("record", 7);
+    ASSERT_TRUE(drop);
+    EXPECT_EQ(drop->kind, FaultKind::Drop);
+    EXPECT_EQ(drop->ms, 300u);
     EXPECT_EQ(options->delayMs, 5u);
     EXPECT_EQ(options->flashMs, 7000u);
     EXPECT_EQ(options->busyMs, 1500u);
@@ -51,17 +57,19 @@ TEST(BootSimOptions, RefusesBadInputWithAMessage)
         const char* message;
     };
     const Row rows[] = {
-        {{"--target-type", "RQ-CPU702"}, "unknown target type: RQ-CPU702"},
-        {{"--target-type"}, "--target-type needs a value"},
-        {{"--fault", "nak:0"}, "unknown fault: nak:0"},
-        {{"--fault", "nak:x"}, "unknown fault: nak:x"},
-        {{"--fault", "loud"}, "unknown fault: loud"},
-        {{"--fault", "busy-stop:0"}, "unknown fault: busy-stop:0"},
-        {{"--flash-ms", "-1"}, "--flash-ms: not a number: -1"},
-        {{"--delay", "99999999999"}, "--delay: not a number"},
-        {{"--baud-rate-limit=5"}, "bad baud rate: 5"},
-        {{"--announce-ms", "0"}, "at least 1"},
-        {{"--verbose"}, "unknown option: --verbose"},
+        { { "--target-type", "RQ-CPU702" }, "unknown target type: RQ-CPU702" },
+        { { "--target-type" }, "--target-type needs a value" },
+        { { "--fault", "nak:0" }, "unknown fault: nak:0" },
+        { { "--fault", "nak:x" }, "unknown fault: nak:x" },
+        { { "--fault", "loud" }, "unknown fault: loud" },
+        { { "--fault", "busy-stop:0" }, "unknown fault: busy-stop:0" },
+        { { "--fault", "block:2:wrong" }, "unknown step in fault \"block:2:wrong\"" },
+        { { "--fault", "flash:slow" }, "slow needs its milliseconds" },
+        { { "--flash-ms", "-1" }, "--flash-ms: not a number: -1" },
+        { { "--delay", "99999999999" }, "--delay: not a number" },
+        { { "--baud-rate-limit=5" }, "bad baud rate: 5" },
+        { { "--announce-ms", "0" }, "at least 1" },
+        { { "--verbose" }, "unknown option: --verbose" },
     };
     for (const Row& row : rows) {
         std::string error;
@@ -70,4 +78,4 @@ TEST(BootSimOptions, RefusesBadInputWithAMessage)
     }
 }
 
-}  // namespace
+} // namespace

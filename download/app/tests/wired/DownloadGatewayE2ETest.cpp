@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <thread>
 
 using namespace dltest;
 namespace fs = std::filesystem;
@@ -326,6 +328,58 @@ TEST_F(DownloadGatewayE2E, AControllerAlreadyInItsBootLoaderIsFlashedOverItsPort
     ASSERT_EQ(run.reports.size(), 1u);
     EXPECT_EQ(run.reports[0].at("status"), "OS successful transfered!");
     EXPECT_EQ(run.reports[0].at("icons"), "download=136 flash=136");
+    std::vector<std::string> fileLines = Lines(os);
+    EXPECT_EQ(Lines(StoredHex()), std::vector<std::string>(fileLines.begin() + 4, fileLines.end()));
+}
+
+// A USB serial adapter pulled out in the middle of the transfer and plugged in again while the
+// program runs on: the controller waits in its boot loader behind the adapter's path, which
+// disappears with the line. The failed record step is reported and the dialog works again; the
+// next transfer goes to the returned adapter under the same name.
+TEST_F(DownloadGatewayE2E, AnAdapterPulledOutMidTransferIsReportedAndTheReturnedOneIsFlashed)
+{
+    testsupport::ChildProcess pulled;
+    std::string terminal, error;
+    ASSERT_TRUE(testsupport::StartSimulator(pulled, m_smallboot,
+        { "--target-type", "LM5R-341", "--link", PortLink().string(), "--fault", "record:8:drop" },
+        kTimeScale, (m_dir.Path() / "pulled-report.txt").string(), terminal, error))
+        << error;
+    StartGateway({ "--device", "LM5R-341,flags=4,port=" + PortLink().string(), "--boot-loader" });
+    const std::string os = m_dir.Write("lm5r.hex", HexFile(InfoLines("LM5R-341", "V2", 1, 1), 25));
+
+    // The adapter comes back once the first boot loader has gone with it. A child ends with the
+    // thread that started it, so that thread waits until the program is done.
+    std::promise<void> programDone;
+    std::string plugInError;
+    std::thread plugIn([&, done = programDone.get_future()] {
+        int exitCode = 0;
+        if (!pulled.WaitForExit(exitCode, std::chrono::seconds(60))) {
+            plugInError = "the first boot loader did not drop its line";
+            return;
+        }
+        testsupport::ChildProcess returned;
+        std::string path;
+        if (!testsupport::StartSimulator(returned, m_smallboot,
+                { "--target-type", "LM5R-341", "--link", PortLink().string(), "--store",
+                    StoredHex().string() },
+                kTimeScale, (m_dir.Path() / "returned-report.txt").string(), path, plugInError))
+            plugInError = "the returned boot loader did not start: " + plugInError;
+        done.wait();
+    });
+    const ProgramRun run = Run({ "open " + os, "click 1009", "wait-ready", "report",
+        "wait-for " + PortLink().string(), "click 1009", "wait-ready", "report", "escape" });
+    programDone.set_value();
+    plugIn.join();
+    ASSERT_TRUE(plugInError.empty()) << plugInError;
+
+    ASSERT_EQ(run.reports.size(), 2u);
+    const Report& failed = run.reports[0];
+    EXPECT_EQ(failed.at("status"), "TimeOut, transfer will be stopped.");
+    EXPECT_EQ(failed.at("icons"), "download=137 flash=135");
+    EXPECT_EQ(failed.at("enabled"), "exit=1 os-file=1 arrow=1 to-device=1 to-card=1");
+    EXPECT_EQ(failed.count("message-box"), 0u);
+    EXPECT_EQ(run.reports[1].at("status"), "OS successful transfered!");
+    EXPECT_EQ(run.reports[1].at("icons"), "download=136 flash=136");
     std::vector<std::string> fileLines = Lines(os);
     EXPECT_EQ(Lines(StoredHex()), std::vector<std::string>(fileLines.begin() + 4, fileLines.end()));
 }

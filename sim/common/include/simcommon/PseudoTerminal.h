@@ -19,6 +19,10 @@ public:
     // Creates the pair in raw mode; on failure returns false with a message in error.
     bool Open(std::string& error);
     const std::string& SlavePath() const { return m_slavePath; }
+    bool IsOpen() const { return m_master >= 0; }
+    // Closes both ends, as an unplugged adapter goes: the PC's open port hangs up and the slave
+    // device disappears.
+    void Close();
 
     // Waits up to realMs for input and reads it (paced); 0 when nothing came, -1 on error.
     long Read(BYTE* buffer, std::size_t size, int realMs);
@@ -37,7 +41,7 @@ private:
     std::uint32_t m_bytesPerSecond;
     const std::atomic<bool>& m_stop;
     int m_master = -1;
-    int m_slave = -1;  // kept open so the master does not see a hang-up between PC sessions
+    int m_slave = -1; // kept open so the master does not see a hang-up between PC sessions
     std::string m_slavePath;
     std::chrono::steady_clock::time_point m_receiveFree{};
     std::chrono::steady_clock::time_point m_sendFree{};

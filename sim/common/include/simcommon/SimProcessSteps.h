@@ -19,5 +19,8 @@ bool OpenAndAnnounce(PseudoTerminal& pty, const std::string& linkPath, const cha
 // Removes the link made by OpenAndAnnounce (nothing when linkPath is empty).
 void RemoveAnnouncedLink(const std::string& linkPath);
 
+// The adapter is pulled: closes the pseudo-terminal and removes the announced link at once.
+void DropLine(PseudoTerminal& pty, const std::string& linkPath);
+
 // Temporary file, then rename, so a reader never sees half a file.
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size);

@@ -21,14 +21,16 @@ public:
     virtual void Answer(const BYTE* bytes, std::size_t size) = 0;
     // Waits platform milliseconds (ends early when the simulator is told to stop).
     virtual void Wait(DWORD platformMs) = 0;
+    // Takes the line away, as an unplugged adapter does; nothing is read or sent afterwards.
+    virtual void Drop() = 0;
 };
 
 struct SessionStats {
-    unsigned records = 0;          // accepted records, address and end records included
+    unsigned records = 0; // accepted records, address and end records included
     unsigned dataRecords = 0;
-    unsigned long long bytes = 0;  // data bytes of accepted data records
+    unsigned long long bytes = 0; // data bytes of accepted data records
     unsigned rejected = 0;
-    unsigned afterEnd = 0;         // accepted records that came behind the end record
+    unsigned afterEnd = 0; // accepted records that came behind the end record
 };
 
 class BootLoaderSim {
@@ -41,7 +43,9 @@ public:
     // Sends what is due at nowMs: identification, busy bytes, the flash result.
     void Tick(std::uint64_t nowMs);
     // When Tick next has something to do.
-    std::optional<std::uint64_t> NextDeadline() const { return m_deadline; }
+    std::optional<std::uint64_t> NextDeadline() const { return m_dropped ? std::nullopt : m_deadline; }
+    // The line was dropped on request: the simulator has nothing more to do.
+    bool Dropped() const { return m_dropped; }
 
     const SessionStats& Stats() const { return m_stats; }
     // Accepted records of the current or last session, each as received (sum byte included).
@@ -67,6 +71,11 @@ private:
     enum class Phase { Announcing, Receiving, EndSeen, Flashing };
 
     void Send(BYTE byte);
+    // Sends a step's answer (none: nullopt), or shows the fault taken for it: silence mutes the
+    // loader, wrong sends `wrong`, double sends the answer (or `wrong`) twice, drop takes the line
+    // away, slow holds the answer until heldFrom + MS.
+    void Answer(const std::optional<StepFault>& fault, std::optional<BYTE> answer, BYTE wrong,
+        std::uint64_t nowMs, std::uint64_t heldFrom);
     void OnRecord(std::uint64_t nowMs);
     void StartFlash(std::uint64_t nowMs);
     void FlashStep(std::uint64_t nowMs);
@@ -75,16 +84,23 @@ private:
     const BootSimOptions& m_options;
     BootLine& m_line;
     Phase m_phase = Phase::Announcing;
-    std::optional<std::uint64_t> m_deadline{0};
+    std::optional<std::uint64_t> m_deadline{ 0 };
     std::uint64_t m_flashStart = 0;
     unsigned m_busySent = 0;
-    std::vector<BYTE> m_pending;  // the record being received
+    std::vector<BYTE> m_pending; // the record being received
     Records m_records;
     SessionStats m_stats;
     unsigned m_sessions = 0;
-    unsigned long long m_stray = 0;  // bytes outside a session
+    unsigned long long m_stray = 0; // bytes outside a session
     std::string m_flash = "none";
     std::string m_error = "none";
+    StepFaults m_stepFaults; // still to come
+    unsigned m_announcements = 0;
+    unsigned m_flashes = 0;
+    std::uint64_t m_endRecordAt = 0;
+    std::uint64_t m_lastBusyAt = 0;
+    bool m_muted = false; // a silence fault has come
+    bool m_dropped = false;
 };
 
-}  // namespace smallboot
+} // namespace smallboot
