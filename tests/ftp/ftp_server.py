@@ -65,9 +65,13 @@ class FaultyHandler(FTPHandler):
         kind, self._reply_fault = getattr(self, "_reply_fault", None), None
         if kind == "wrong":
             resp = "999" + resp[3:]
-        FTPHandler.respond(self, resp, logfun)
         if kind == "double":
-            FTPHandler.respond(self, resp, logfun)
+            # One push, so that both copies leave in one send.
+            self._last_response = resp
+            self.push("%s\r\n%s\r\n" % (resp, resp))
+            self.logline("-> %s (twice)" % resp)
+            return
+        FTPHandler.respond(self, resp, logfun)
 
     def handle(self):
         self._serve(self._fault_at("CONNECT"), lambda: FTPHandler.handle(self))

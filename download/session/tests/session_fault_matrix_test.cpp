@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -51,6 +52,12 @@ struct Cell {
     FaultKind kind;
     Ending ending;
 };
+
+// A failing cell names itself by its step and fault.
+void PrintTo(const Cell& cell, std::ostream* out)
+{
+    *out << testsupport::CellName(cell.step, cell.kind);
+}
 
 std::vector<Cell> Cells()
 {

@@ -19,6 +19,7 @@
 #include <future>
 #include <iterator>
 #include <optional>
+#include <ostream>
 
 namespace fs = std::filesystem;
 
@@ -54,6 +55,12 @@ struct Cell {
     Ending ending;
 };
 
+// A failing cell names itself by its step and fault.
+void PrintTo(const Cell& cell, std::ostream* out)
+{
+    *out << testsupport::CellName(cell.step, cell.kind);
+}
+
 std::vector<Cell> Cells()
 {
     const long connect = kConnectWaitMs;
@@ -74,7 +81,8 @@ std::vector<Cell> Cells()
         { "User", "USER", connect, FaultKind::SlowOutside, kConnectFailed },
         { "Password", "PASS", connect, FaultKind::Silence, kConnectFailed },
         { "Password", "PASS", connect, FaultKind::WrongAnswer, kConnectFailed },
-        { "Password", "PASS", connect, FaultKind::TwoAtOnce, kServerError },
+        // Both copies arrive in one read: the client takes the answer and drops the rest.
+        { "Password", "PASS", connect, FaultKind::TwoAtOnce, kStored },
         { "Password", "PASS", connect, FaultKind::Dropped, kConnectFailed },
         { "Password", "PASS", connect, FaultKind::SlowInside, kStored },
         { "Password", "PASS", connect, FaultKind::SlowOutside, kConnectFailed },

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -43,6 +44,12 @@ struct Cell {
     FaultKind kind;
     Ending ending;
 };
+
+// A failing cell names itself by its step and fault.
+void PrintTo(const Cell& cell, std::ostream* out)
+{
+    *out << testsupport::CellName(cell.step, cell.kind);
+}
 
 std::vector<Cell> Cells()
 {

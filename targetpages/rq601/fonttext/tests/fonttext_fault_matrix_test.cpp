@@ -6,6 +6,8 @@
 
 #include <testsupport/FaultMatrix.h>
 
+#include <ostream>
+
 namespace {
 
 using testsupport::FaultKind;
@@ -33,6 +35,12 @@ struct Cell {
     FaultKind kind;
     Ending ending;
 };
+
+// A failing cell names itself by its step and fault.
+void PrintTo(const Cell& cell, std::ostream* out)
+{
+    *out << testsupport::CellName(cell.step, cell.kind);
+}
 
 std::vector<Cell> Cells()
 {
