@@ -170,7 +170,7 @@ protected:
 TEST_P(SessionFaultMatrix, EndsAsStatedAndRunsAgain)
 {
     const Cell& cell = GetParam();
-    const std::set<std::string> before = testsupport::OpenDescriptors();
+    const std::set<std::string> before = testsupport::OpenChannels();
     {
         GatewaySimProcess sim({ "--device", "RQ-CPU601,flags=4,port=COM2", "--step-fault",
             GatewaySimStepFault(cell.simStep, cell.kind, ReplyWaitMs(cell.mode)) });
@@ -187,7 +187,7 @@ TEST_P(SessionFaultMatrix, EndsAsStatedAndRunsAgain)
         const Ending clean = RunSession(session, sink, cell.mode);
         EXPECT_EQ(clean.result, cell.mode == SessionMode::MemoryCard ? kStored.result : kHandOver.result);
     }
-    EXPECT_EQ(testsupport::DescriptorsLeftOpen(before), std::vector<std::string>{});
+    EXPECT_EQ(testsupport::ChannelsLeftOpen(before), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(GatewayFaults, SessionFaultMatrix, ::testing::ValuesIn(Cells()),

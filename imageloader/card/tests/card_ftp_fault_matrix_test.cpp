@@ -1,6 +1,6 @@
 // Every step of the memory-card upload meets every kind of FTP fault, against the real test
 // server: each cell states the log lines the dialog gets and whether the file arrived, ends
-// within a deadline, leaves no socket open once the upload object lets go of its connection,
+// within a deadline, leaves no channel open once the upload object lets go of its connection,
 // and a clean upload runs after it against the same server.
 #include "CardUpload.h"
 #include "CardUploadRecorder.h"
@@ -200,7 +200,7 @@ TEST_P(CardFtpFaultMatrix, EndsAsStatedAndRunsAgain)
     if (!missing.empty())
         GTEST_SKIP() << missing;
     const Cell& cell = GetParam();
-    const std::set<std::string> before = testsupport::OpenDescriptors();
+    const std::set<std::string> before = testsupport::OpenChannels();
     std::string error;
     ASSERT_TRUE(server.Start(error, "elradfmwMT", { ServerFault(cell) })) << error;
     fs::create_directory(server.Root() / "disk_mmc");
@@ -221,7 +221,7 @@ TEST_P(CardFtpFaultMatrix, EndsAsStatedAndRunsAgain)
         EXPECT_EQ(clean.stored, true);
     }
     server.Stop();
-    EXPECT_EQ(testsupport::DescriptorsLeftOpen(before), std::vector<std::string>{});
+    EXPECT_EQ(testsupport::ChannelsLeftOpen(before), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(FtpFaults, CardFtpFaultMatrix, ::testing::ValuesIn(Cells()),

@@ -131,7 +131,7 @@ protected:
 TEST_P(CheckFaultMatrix, EndsAsStatedAndRunsAgain)
 {
     const Cell& cell = GetParam();
-    const std::set<std::string> before = testsupport::OpenDescriptors();
+    const std::set<std::string> before = testsupport::OpenChannels();
     GatewaySimProcess sim({ "--device", "RQ-CPU702", "--hwident-byte20", "1", "--step-fault",
         GatewaySimStepFault(cell.simStep, cell.kind, CHardwareCheck::kChannelReplyTimeoutMs) });
     ASSERT_TRUE(sim.Running()) << sim.Problem();
@@ -143,7 +143,7 @@ TEST_P(CheckFaultMatrix, EndsAsStatedAndRunsAgain)
     EXPECT_EQ(faulted.logs, cell.ending.logs);
     EXPECT_EQ(faulted.states, cell.ending.states);
     EXPECT_TRUE(ChannelClosesInTime()) << "the channel stays open";
-    EXPECT_EQ(testsupport::DescriptorsLeftOpen(before), std::vector<std::string>{});
+    EXPECT_EQ(testsupport::ChannelsLeftOpen(before), std::vector<std::string>{});
 
     // The fault met its step once; the same gateway now answers a clean check.
     const Ending clean = RunCheck();

@@ -16,6 +16,15 @@ namespace {
 // A loaded machine (two cores, parallel builds) may stall a process for seconds.
 constexpr auto kSlack = std::chrono::seconds(10);
 
+bool IsChannel(const std::string& target)
+{
+    for (const char* kind : { "socket:", "pipe:", "/dev/pts/", "/dev/ptmx", "/dev/tty" }) {
+        if (target.rfind(kind, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 const char* FaultKindName(FaultKind kind)
@@ -57,7 +66,7 @@ std::chrono::steady_clock::time_point CellDeadline(unsigned platformMs)
         + kSlack;
 }
 
-std::set<std::string> OpenDescriptors()
+std::set<std::string> OpenChannels()
 {
     std::set<std::string> open;
     DIR* dir = opendir("/proc/self/fd");
@@ -70,21 +79,23 @@ std::set<std::string> OpenDescriptors()
         const std::string link = std::string("/proc/self/fd/") + entry->d_name;
         char target[512];
         const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-        if (n > 0)
-            open.insert(
-                std::string(entry->d_name) + " -> " + std::string(target, static_cast<std::size_t>(n)));
+        if (n <= 0)
+            continue;
+        const std::string path(target, static_cast<std::size_t>(n));
+        if (IsChannel(path))
+            open.insert(std::string(entry->d_name) + " -> " + path);
     }
     closedir(dir);
     return open;
 }
 
-std::vector<std::string> DescriptorsLeftOpen(
+std::vector<std::string> ChannelsLeftOpen(
     const std::set<std::string>& before, std::chrono::milliseconds settle)
 {
     const auto limit = std::chrono::steady_clock::now() + settle;
     for (;;) {
         std::vector<std::string> left;
-        for (const std::string& d : OpenDescriptors()) {
+        for (const std::string& d : OpenChannels()) {
             if (before.count(d) == 0)
                 left.push_back(d);
         }

@@ -128,7 +128,7 @@ TEST_P(FontTextFaultMatrix, EndsAsStatedAndRunsAgain)
     ASSERT_TRUE(StartGateway({ "--step-fault", SimStepFault(cell) })) << gateway->Problem();
     ConfirmGatewayDialog();
     Open(table); // the page finds the gateway when it opens
-    const std::set<std::string> before = testsupport::OpenDescriptors();
+    const std::set<std::string> before = testsupport::OpenChannels();
 
     const Ending faulted = Download();
     EXPECT_EQ(faulted.messages, cell.ending.messages);
@@ -139,7 +139,7 @@ TEST_P(FontTextFaultMatrix, EndsAsStatedAndRunsAgain)
     const Ending clean = Download();
     EXPECT_EQ(clean.messages, std::vector<std::string>{});
     EXPECT_TRUE(clean.stored);
-    EXPECT_EQ(testsupport::DescriptorsLeftOpen(before), std::vector<std::string>{});
+    EXPECT_EQ(testsupport::ChannelsLeftOpen(before), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(GatewayFaults, FontTextFaultMatrix, ::testing::ValuesIn(Cells()),

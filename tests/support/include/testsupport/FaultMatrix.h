@@ -37,13 +37,14 @@ std::string CellName(const std::string& step, FaultKind kind);
 // the current time scale, plus slack for a loaded machine. A cell that passes it has hung.
 std::chrono::steady_clock::time_point CellDeadline(unsigned platformMs);
 
-// The targets of this process's open file descriptors ("socket:[123]", "/dev/pts/4", ...),
-// each with its descriptor number, so that leaked ones can be named.
-std::set<std::string> OpenDescriptors();
+// This process's open channels: sockets, pipes and terminals, each as "FD -> TARGET"
+// ("7 -> socket:[123]", "9 -> /dev/pts/4"), so that leaked ones can be named. Other descriptors
+// (event fds, files a toolkit opens on first use) are no channel of a protocol.
+std::set<std::string> OpenChannels();
 
-// The descriptors open now that were not open in `before`. Closing may lag behind the
-// program's end by a reader thread, so this waits up to `settle` for them to go.
-std::vector<std::string> DescriptorsLeftOpen(
+// The channels open now that were not open in `before`. Closing may lag behind the program's
+// end by a reader thread, so this waits up to `settle` for them to go.
+std::vector<std::string> ChannelsLeftOpen(
     const std::set<std::string>& before, std::chrono::milliseconds settle = std::chrono::milliseconds(2000));
 
 } // namespace testsupport
