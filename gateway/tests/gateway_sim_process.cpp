@@ -49,7 +49,7 @@ GatewaySimProcess::GatewaySimProcess(const std::vector<std::string>& options)
     // The first line names the port; nothing else is written to stdout.
     std::string line;
     for (;;) {
-        pollfd p{out[0], POLLIN, 0};
+        pollfd p{ out[0], POLLIN, 0 };
         if (poll(&p, 1, 10000) <= 0)
             break;
         char c;
@@ -63,6 +63,25 @@ GatewaySimProcess::GatewaySimProcess(const std::vector<std::string>& options)
         port_ = static_cast<std::uint16_t>(std::atoi(line.c_str() + space + 1));
     if (port_ == 0)
         problem_ = "gateway-sim did not start: \"" + line + "\"";
+}
+
+std::string GatewaySimStepFault(const std::string& step, testsupport::FaultKind kind, unsigned waitMs)
+{
+    using testsupport::FaultKind;
+    switch (kind) {
+    case FaultKind::Silence:
+        return step + ":mute";
+    case FaultKind::WrongAnswer:
+        return step + ":wrong";
+    case FaultKind::TwoAtOnce:
+        return step + ":double";
+    case FaultKind::Dropped:
+        return step + ":drop";
+    case FaultKind::SlowInside:
+    case FaultKind::SlowOutside:
+        return step + ":slow=" + std::to_string(testsupport::SlowAnswerDelayMs(kind, waitMs));
+    }
+    return step;
 }
 
 GatewaySimProcess::~GatewaySimProcess()
@@ -93,7 +112,7 @@ NotificationLog::NotificationLog()
 {
     gateway::SetNotifySink([this](HWND w, UINT m, WPARAM k, LPARAM v) {
         std::lock_guard guard(lock_);
-        queue_.push_back({w, m, k, v});
+        queue_.push_back({ w, m, k, v });
         changed_.notify_all();
     });
 }
@@ -116,7 +135,8 @@ bool NotificationLog::Next(Notification& out, std::chrono::milliseconds limit)
 bool NotificationLog::NextCompletion(Notification& out, std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (Next(out, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()))) {
+    while (Next(out,
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()))) {
         if (out.kind != GATEWAY_WRITE_PROGRESS)
             return true;
     }

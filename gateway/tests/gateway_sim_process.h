@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gateway/GClient.h>
+#include <testsupport/FaultMatrix.h>
 
 #include <sys/types.h>
 
@@ -31,6 +32,10 @@ private:
     std::uint16_t port_ = 0;
     std::string problem_;
 };
+
+// The gateway-sim option value ("--step-fault" VALUE) that gives a fault matrix's cell: kind at
+// the first request of step, a slow answer timed against the client's wait of waitMs.
+std::string GatewaySimStepFault(const std::string& step, testsupport::FaultKind kind, unsigned waitMs);
 
 struct Notification {
     HWND window;

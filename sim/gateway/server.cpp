@@ -8,6 +8,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -28,10 +29,16 @@ std::string Hex(std::span<const std::uint8_t> bytes)
     return text;
 }
 
-std::string ServiceStepName(std::uint8_t code)
+// A service request's step as faults name it: its code, except the update command, which shares
+// its code with the device information and is named "sysupdate".
+std::string ServiceStepName(std::span<const std::uint8_t> request)
 {
+    static const std::string kUpdate = "sysupdate";
+    if (request.size() == 6 + kUpdate.size() && request[0] == 0x92
+        && std::equal(kUpdate.begin(), kUpdate.end(), request.begin() + 5))
+        return kUpdate;
     char name[8];
-    std::snprintf(name, sizeof name, "0x%02x", code);
+    std::snprintf(name, sizeof name, "0x%02x", request[0]);
     return name;
 }
 
@@ -53,14 +60,34 @@ void Server::Run()
     }
 }
 
-bool Server::DropsAt(const std::string& step) const
+std::optional<StepFault> Server::FaultAt(const std::string& step)
 {
-    return !config_.dropAt.empty() && EqualsNoCase(config_.dropAt, step);
+    std::lock_guard guard(stepLock_);
+    stepRequests_.resize(config_.stepFaults.size(), 0);
+    std::optional<StepFault> met;
+    for (std::size_t i = 0; i < config_.stepFaults.size(); ++i) {
+        const StepFault& fault = config_.stepFaults[i];
+        if (!EqualsNoCase(fault.step, step))
+            continue;
+        ++stepRequests_[i];
+        if (!met && (fault.occurrence == 0 || fault.occurrence == stepRequests_[i]))
+            met = fault;
+    }
+    return met;
 }
 
-bool Server::MutesAt(const std::string& step) const
+bool Server::Answer(int fd, gateway::wire::MessageType type, const std::vector<std::uint8_t>& payload,
+    const std::optional<StepFault>& fault, unsigned delayMs)
 {
-    return !config_.muteAt.empty() && EqualsNoCase(config_.muteAt, step);
+    const bool slow = fault && fault->kind == StepFaultKind::Slow;
+    Sleep(config_.slowMs + delayMs + (slow ? fault->delayMs : 0));
+    std::vector<std::uint8_t> bytes = gateway::wire::EncodeFrame(type, payload);
+    if (fault && fault->kind == StepFaultKind::Double) {
+        // Both copies in one write, so that they reach the client together.
+        const std::vector<std::uint8_t> once = bytes;
+        bytes.insert(bytes.end(), once.begin(), once.end());
+    }
+    return gateway::net::SendAll(fd, bytes.data(), bytes.size());
 }
 
 void Server::Record(const std::string& line)
@@ -154,26 +181,30 @@ void Server::Serve(int fd)
             if (!op)
                 break;
             Record(std::string("symbol ") + gateway::wire::SymbolOpName(*op));
-            if (DropsAt(gateway::wire::SymbolOpName(*op)))
+            const auto fault = FaultAt(gateway::wire::SymbolOpName(*op));
+            if (fault && fault->kind == StepFaultKind::Drop)
                 break;
-            if (MutesAt(gateway::wire::SymbolOpName(*op)))
+            if (fault && fault->kind == StepFaultKind::Mute)
                 continue;
-            const std::uint32_t result = HandleSymbolOp(*controller, static_cast<std::uint8_t>(*op));
-            Sleep(config_.slowMs);
-            ok = gateway::net::SendMessage(
-                fd, MessageType::SymbolResult, gateway::wire::EncodeSymbolResult({ *op, result }));
+            std::uint32_t result = HandleSymbolOp(*controller, static_cast<std::uint8_t>(*op));
+            if (fault && fault->kind == StepFaultKind::Wrong)
+                result = result != 0 ? 0 : 1;
+            ok = Answer(
+                fd, MessageType::SymbolResult, gateway::wire::EncodeSymbolResult({ *op, result }), fault, 0);
         } else if (m.type == MessageType::ServiceRequest && controller && !m.payload.empty()) {
             Record("request " + Hex(m.payload));
-            if (DropsAt(ServiceStepName(m.payload[0])))
+            const auto fault = FaultAt(ServiceStepName(m.payload));
+            if (fault && fault->kind == StepFaultKind::Drop)
                 break;
-            if (MutesAt(ServiceStepName(m.payload[0])))
+            if (fault && fault->kind == StepFaultKind::Mute)
                 continue;
-            const std::vector<std::uint8_t> reply = HandleServiceRequest(*controller, m.payload);
+            std::vector<std::uint8_t> reply = HandleServiceRequest(*controller, m.payload);
             if (controller->dropConnection)
                 break;
-            Sleep(config_.slowMs + controller->replyDelayMs);
+            if (fault && fault->kind == StepFaultKind::Wrong && !reply.empty())
+                reply[0] = static_cast<std::uint8_t>(~reply[0]);
+            ok = Answer(fd, MessageType::ServiceReply, reply, fault, controller->replyDelayMs);
             controller->replyDelayMs = 0;
-            ok = gateway::net::SendMessage(fd, MessageType::ServiceReply, reply);
         } else {
             std::fprintf(
                 stderr, "gateway-sim: unexpected message %d, connection dropped\n", static_cast<int>(m.type));

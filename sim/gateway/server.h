@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace gatewaysim {
 
@@ -32,8 +34,11 @@ public:
 
 private:
     void Serve(int fd);
-    bool DropsAt(const std::string& step) const;
-    bool MutesAt(const std::string& step) const;
+    // The configured fault that this request of STEP meets, if any; counts the request.
+    std::optional<StepFault> FaultAt(const std::string& step);
+    // Sends an answer as the step's fault shapes it: late, or twice at once.
+    bool Answer(int fd, gateway::wire::MessageType type, const std::vector<std::uint8_t>& payload,
+        const std::optional<StepFault>& fault, unsigned delayMs);
     void Record(const std::string& line);
     void RecordSession(const char* line);
     void EnterBootLoader(const std::string& device, const std::string& port);
@@ -43,6 +48,8 @@ private:
     int listenFd_ = -1;
     std::uint16_t port_ = 0;
     std::mutex recordLock_;
+    std::mutex stepLock_;
+    std::vector<unsigned> stepRequests_; // requests seen so far of each step fault's step
     SerialDownloadHook serialDownloadHook_;
     std::mutex bootLoaderLock_;
     std::set<std::string> inBootLoader_; // devices that took the update command

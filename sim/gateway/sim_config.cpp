@@ -75,6 +75,11 @@ std::string Usage()
            "                          reset-origin, or a service code such as 0x31)\n"
            "  --mute-at STEP          never answer request STEP (named as for --drop-at); the\n"
            "                          connection stays open\n"
+           "  --step-fault FAULT      STEP:KIND[=MS][@N]: at the first (or Nth) request of STEP (named as\n"
+           "                          for --drop-at; the update command is \"sysupdate\") mute (no answer), "
+           "wrong (operation refused or status\n"
+           "                          byte inverted), double (the answer twice at once), drop, or\n"
+           "                          slow=MS (the answer waits MS ms); once per run (repeatable)\n"
            "  --slow-ms N             wait N ms before every reply\n"
            "  --record PATH           append every request to PATH\n"
            "  --sessions PATH         append \"session opened\" and \"session closed\" to PATH for every\n"
@@ -184,6 +189,47 @@ bool ParseFault(const std::string& text, ServiceFault& fault, std::string& error
     return true;
 }
 
+bool ParseStepFault(const std::string& text, StepFault& fault, std::string& error)
+{
+    static const std::pair<const char*, StepFaultKind> kinds[] = { { "mute", StepFaultKind::Mute },
+        { "wrong", StepFaultKind::Wrong }, { "double", StepFaultKind::Double },
+        { "drop", StepFaultKind::Drop }, { "slow", StepFaultKind::Slow } };
+    fault = {};
+    error = "bad step fault \"" + text + "\" (STEP:KIND[=MS][@N])";
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    fault.step = text.substr(0, colon);
+    std::string rest = text.substr(colon + 1);
+    unsigned long number = 0;
+    if (const std::size_t at = rest.find('@'); at != std::string::npos) {
+        if (!ParseNumber(rest.substr(at + 1), 65535, number) || number == 0)
+            return false;
+        fault.occurrence = static_cast<unsigned>(number);
+        rest.resize(at);
+    }
+    const std::size_t eq = rest.find('=');
+    const std::string kind = rest.substr(0, eq);
+    bool known = false;
+    for (const auto& [name, value] : kinds) {
+        if (kind == name) {
+            fault.kind = value;
+            known = true;
+        }
+    }
+    // Only a slow answer takes a delay, and it needs one.
+    const bool slow = fault.kind == StepFaultKind::Slow;
+    if (!known || slow != (eq != std::string::npos))
+        return false;
+    if (slow) {
+        if (!ParseNumber(rest.substr(eq + 1), 600000, number))
+            return false;
+        fault.delayMs = static_cast<unsigned>(number);
+    }
+    error.clear();
+    return true;
+}
+
 bool ParseOptions(const std::vector<std::string>& args, SimConfig& config, std::string& error)
 {
     int byte20 = -1;
@@ -231,12 +277,16 @@ bool ParseOptions(const std::vector<std::string>& args, SimConfig& config, std::
             config.failLogout = true;
         } else if (option == "--boot-loader") {
             config.bootLoader = true;
-        } else if (option == "--drop-at") {
-            if (!value(config.dropAt))
+        } else if (option == "--drop-at" || option == "--mute-at") {
+            if (!value(v))
                 return false;
-        } else if (option == "--mute-at") {
-            if (!value(config.muteAt))
+            const StepFaultKind kind = option == "--drop-at" ? StepFaultKind::Drop : StepFaultKind::Mute;
+            config.stepFaults.push_back({ v, kind, 0, 0 });
+        } else if (option == "--step-fault") {
+            StepFault fault;
+            if (!value(v) || !ParseStepFault(v, fault, error))
                 return false;
+            config.stepFaults.push_back(fault);
         } else if (option == "--slow-ms") {
             if (!value(v) || !ParseNumber(v, 600000, number)) {
                 error = error.empty() ? "bad delay \"" + v + "\"" : error;

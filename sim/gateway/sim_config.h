@@ -23,6 +23,23 @@ struct ServiceFault {
     unsigned block = 0; // 0: every request of the service
 };
 
+// A fault at one step of the protocol, a symbol operation ("login", "logout", ...) or a service
+// code ("0x31"): "--step-fault STEP:KIND[=MS][@N]".
+enum class StepFaultKind {
+    Mute, // the request is never answered; the connection stays
+    Wrong, // the answer's status is wrong: an operation refused, a service status byte inverted
+    Double, // the answer comes twice at once
+    Drop, // the connection closes instead of an answer
+    Slow, // the answer waits delayMs platform milliseconds
+};
+
+struct StepFault {
+    std::string step;
+    StepFaultKind kind = StepFaultKind::Mute;
+    unsigned delayMs = 0;
+    unsigned occurrence = 1; // the Nth request of the step in the whole run, once; 0: every request
+};
+
 // What the controller tells about itself in its device information.
 struct DeviceInfoConfig {
     std::string targetType; // empty: the device's name in the gateway table
@@ -40,8 +57,7 @@ struct SimConfig {
     bool refuseLogin = false;
     bool failLogout = false;
     bool bootLoader = false; // every channel fails right after it opened
-    std::string dropAt; // request at which the connection is dropped: a symbol name or a service code
-    std::string muteAt; // request that is never answered (the connection stays): named as dropAt
+    std::vector<StepFault> stepFaults; // also "--drop-at STEP" and "--mute-at STEP" (every request)
     unsigned slowMs = 0; // delay before every reply (platform time)
     std::string recordPath; // every request is appended here, one line each
     std::string sessionsPath; // "session opened" / "session closed" for every gateway connection
@@ -59,6 +75,9 @@ struct SimConfig {
 
 // A fault from "SERVICE:KIND[=VALUE][@BLOCK]".
 bool ParseFault(const std::string& text, ServiceFault& fault, std::string& error);
+
+// A step fault from "STEP:KIND[=MS][@N]".
+bool ParseStepFault(const std::string& text, StepFault& fault, std::string& error);
 
 // Parses the options (argv without the program name). False with a message for bad options.
 bool ParseOptions(const std::vector<std::string>& args, SimConfig& config, std::string& error);

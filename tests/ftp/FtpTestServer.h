@@ -41,7 +41,9 @@ public:
 
     // Starts the server on a fresh temporary folder (Root()) and waits until it listens.
     // `permissions` are pyftpdlib's letters; the default allows everything.
-    bool Start(std::string& error, const std::string& permissions = "elradfmwMT")
+    // `faults` are the script's "--fault" values (STEP:KIND[=MS][@N]).
+    bool Start(std::string& error, const std::string& permissions = "elradfmwMT",
+               const std::vector<std::string>& faults = {})
     {
         Stop();
         std::string pattern = (std::filesystem::temp_directory_path() / "corvane-ftp-XXXXXX").string();
@@ -66,6 +68,10 @@ public:
         posix_spawn_file_actions_addclose(&actions, out[1]);
         std::vector<std::string> args{kPython, ScriptPath(), "--root", m_root.string(), "--perm", permissions,
                                       "--log", m_log.string()};
+        for (const std::string& fault : faults) {
+            args.push_back("--fault");
+            args.push_back(fault);
+        }
         std::vector<char*> argv;
         for (auto& arg : args)
             argv.push_back(arg.data());

@@ -4,8 +4,11 @@
 // replies are read from the header stream instead.
 #include "CardFtpClient.h"
 
+#include <platform/base.h>
+
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -140,11 +143,17 @@ private:
         curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");  // active mode, the control connection's address
         curl_easy_setopt(m_curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
         curl_easy_setopt(m_curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
-        curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, m_options.connectTimeoutMs);
-        curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, (m_options.responseTimeoutMs + 999) / 1000);
-        curl_easy_setopt(m_curl, CURLOPT_ACCEPTTIMEOUT_MS, m_options.responseTimeoutMs);
+        // The waits run on the platform's time scale like every other; curl counts the reply
+        // and stall waits in whole seconds.
+        const auto scaled = [](long platformMs) {
+            return static_cast<long>(ScaledMilliseconds(static_cast<DWORD>(platformMs)));
+        };
+        const auto scaledSeconds = [&](long platformMs) { return std::max(1L, (scaled(platformMs) + 999) / 1000); };
+        curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, scaled(m_options.connectTimeoutMs));
+        curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, scaledSeconds(m_options.responseTimeoutMs));
+        curl_easy_setopt(m_curl, CURLOPT_ACCEPTTIMEOUT_MS, scaled(m_options.responseTimeoutMs));
         curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, m_options.stallTimeoutS);
+        curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, scaledSeconds(m_options.stallTimeoutS * 1000));
         curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &CurlFtpClient::OnReplyLine);
         curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, this);
     }

@@ -2,6 +2,7 @@
 // folder, and what the dialog is told when the server is absent or refuses.
 #include "CardUpload.h"
 #include "CardUploadLog.h"
+#include "CardUploadRecorder.h"
 
 #include <FtpTestServer.h>
 
@@ -15,25 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class RecordingObserver final : public CardUploadObserver {
-public:
-    void SetState(DownloadState state) override
-    {
-        for (UINT id : CardTransitionMessages(m_state, state))
-            logs.push_back(id);
-        m_state = state;
-    }
-    void LogMessage(UINT id) override { logs.push_back(id); }
-    void ShowException() override { logs.push_back(0); }
-    void SetProgress(int percent) override { progress.push_back(percent); }
-
-    std::vector<UINT> logs;
-    std::vector<int> progress;
-
-private:
-    DownloadState m_state = DS_READY;
-};
 
 std::string ReadFile(const fs::path& path)
 {
@@ -80,7 +62,7 @@ protected:
 
     FtpTestServer server;
     CardUploadRequest request;
-    RecordingObserver observer;
+    CardUploadRecorder observer;
     CCardUpload upload;
 
 private:

@@ -146,6 +146,10 @@ LRESULT CHardwareCheck::OnGatewayNotify(WPARAM kind, LPARAM value)
         return 0; // late news of a channel that is closed already
     if (kind == GATEWAY_CONNECTION_LOST) {
         m_bConnectionLost = true;
+        // The logout's answer can no longer come, and once the check has ended on the logout
+        // nothing else would close its channel: the logout path closes it now.
+        if (m_bLogoutSent)
+            DisconnectLocked();
     } else if (kind == GATEWAY_REPLY_READY) {
         HandleReply(value);
     }

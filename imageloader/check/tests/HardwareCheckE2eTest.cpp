@@ -1,6 +1,7 @@
 // The hardware check against a real gateway-sim process, driven as the download dialog drives
 // it: device selection, connect, login on this thread, the check thread polling, and this
 // thread handing the channel's notifications to the check until the thread's exit code shows.
+#include "CheckDialogStandIns.h"
 #include "CheckNotificationQueue.h"
 #include "CheckStart.h"
 #include "gateway_sim_process.h"
@@ -18,68 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-HWND const kDialogWindow = reinterpret_cast<HWND>(0x3733);
-
-// What the dialog would show: log ids and states, in order.
-class RecordingDialog : public HardwareCheckReporter {
-public:
-    void SetState(DownloadState state) override
-    {
-        std::lock_guard lock(m_lock);
-        states.push_back(state);
-    }
-    void LogMessage(UINT id) override
-    {
-        std::lock_guard lock(m_lock);
-        logs.push_back(id);
-    }
-    std::vector<UINT> Logs()
-    {
-        std::lock_guard lock(m_lock);
-        return logs;
-    }
-    std::vector<DownloadState> States()
-    {
-        std::lock_guard lock(m_lock);
-        return states;
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<UINT> logs;
-    std::vector<DownloadState> states;
-};
-
-// The user in the gateway parameter dialog: confirms the shown gateway and picks a device.
-class ParameterDialogUser {
-public:
-    explicit ParameterDialogUser(const std::string& device, bool confirm = true)
-    {
-        gateway::SetParameterDialogHandler(
-            [this, device, confirm](HWND owner, GParameterDialogRecord* record) {
-                ++shown;
-                title = record->pszTitle ? record->pszTitle : "";
-                EXPECT_EQ(owner, kDialogWindow);
-                if (!confirm)
-                    return 0;
-                DeviceTable table;
-                std::string error;
-                if (!gateway::LoadDeviceTable(record->in, table, error)) {
-                    record->out = record->in; // OK pressed without a table to choose from
-                    return 1;
-                }
-                for (int i = 0; i < table.GetCount(); ++i) {
-                    if (device == table.GetDevice(i)->GetName())
-                        return gateway::AcceptParameterDialog(*record, record->in, table, i) ? 1 : 0;
-                }
-                return 0;
-            });
-    }
-    ~ParameterDialogUser() { gateway::SetParameterDialogHandler(nullptr); }
-    int shown = 0;
-    std::string title;
-};
 
 struct Outcome {
     CheckStart start = CheckStart::Cancelled;
@@ -305,9 +244,10 @@ TEST_F(HardwareCheckE2e, IssuingTheLogoutEndsTheCheck)
         EXPECT_EQ(fresh.States(), c.states);
     }
     // The unanswered logout left its channel open until the channel's reply time-out gives up on
-    // it; the dialog hears of that loss while it downloads.
+    // it; the dialog hears of that loss while it downloads, and the loss closes the channel.
     EXPECT_NE(check.Channel(), GATEWAY_NO_CHANNEL);
     EXPECT_GE(notifications.Deliver(check, kDialogWindow, 5000), 1);
+    EXPECT_EQ(check.Channel(), GATEWAY_NO_CHANNEL);
     // The next check starts on a channel of its own and does not take that loss for its own.
     if (!StartSim({ "--device", "RQ-CPU702", "--hwident-byte20", "1" }))
         return;

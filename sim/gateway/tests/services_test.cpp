@@ -113,3 +113,46 @@ TEST(SimOptions, DevicesAndErrors)
         EXPECT_FALSE(error.empty());
     }
 }
+
+TEST(SimOptions, StepFaults)
+{
+    const struct {
+        const char* text;
+        StepFaultKind kind;
+        unsigned delayMs;
+        unsigned occurrence;
+    } good[] = {
+        { "login:mute", StepFaultKind::Mute, 0, 1 },
+        { "0x31:wrong", StepFaultKind::Wrong, 0, 1 },
+        { "0x5a:double@3", StepFaultKind::Double, 0, 3 },
+        { "sysupdate:drop", StepFaultKind::Drop, 0, 1 },
+        { "reset-origin:slow=750@2", StepFaultKind::Slow, 750, 2 },
+    };
+    for (const auto& row : good) {
+        SCOPED_TRACE(row.text);
+        StepFault fault;
+        std::string error;
+        ASSERT_TRUE(ParseStepFault(row.text, fault, error)) << error;
+        EXPECT_EQ(fault.step, std::string(row.text).substr(0, std::string(row.text).find(':')));
+        EXPECT_EQ(fault.kind, row.kind);
+        EXPECT_EQ(fault.delayMs, row.delayMs);
+        EXPECT_EQ(fault.occurrence, row.occurrence);
+    }
+    for (const char* bad : { "login", ":mute", "login:", "login:hum", "login:slow", "login:mute=5", "login:slow=x",
+             "login:drop@0", "login:drop@" }) {
+        SCOPED_TRACE(bad);
+        StepFault fault;
+        std::string error;
+        EXPECT_FALSE(ParseStepFault(bad, fault, error));
+        EXPECT_FALSE(error.empty());
+    }
+    // The older options are step faults that meet every request.
+    SimConfig config;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({ "--drop-at", "0x31", "--mute-at", "logout" }, config, error)) << error;
+    ASSERT_EQ(config.stepFaults.size(), 2u);
+    EXPECT_EQ(config.stepFaults[0].kind, StepFaultKind::Drop);
+    EXPECT_EQ(config.stepFaults[0].occurrence, 0u);
+    EXPECT_EQ(config.stepFaults[1].kind, StepFaultKind::Mute);
+    EXPECT_EQ(config.stepFaults[1].step, "logout");
+}

@@ -304,7 +304,7 @@ bool FontTextDownload::OpenChannel(HWND page)
         return false;
     }
     GClientSetDWord(m_channel, GATEWAY_DWORD_PROGRESS, 1);
-    GClientSetDWord(m_channel, GATEWAY_DWORD_REPLY_TIMEOUT, 5000);
+    GClientSetDWord(m_channel, GATEWAY_DWORD_REPLY_TIMEOUT, kReplyTimeoutMs);
     return true;
 }
 

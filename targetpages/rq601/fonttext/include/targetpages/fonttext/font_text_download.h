@@ -25,6 +25,9 @@ public:
     FontTextDownload(const FontTextDownload&) = delete;
     FontTextDownload& operator=(const FontTextDownload&) = delete;
 
+    // How long the channel waits for the controller's answer to a packet (platform time).
+    static constexpr DWORD kReplyTimeoutMs = 5000;
+
     // When the group is initialised: the plug-in whose strings and templates are used, the host
     // record whose entries 3 to 7 the choices go to. Resets the download state.
     void Attach(HINSTANCE module, const TargetPageHostData* host);
