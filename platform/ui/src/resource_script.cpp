@@ -5,6 +5,7 @@
 #include "platform_style_symbols.h"
 
 #include <platform/base.h>
+#include <platform/quoted_text.h>
 
 #include <strings.h>
 
@@ -91,43 +92,16 @@ std::vector<Token> Tokenize(std::string_view line, int lineNumber)
             tokens.push_back({ TokenKind::Bar, "|" });
             ++i;
         } else if (c == '"') {
-            std::string text;
-            for (++i;; ++i) {
-                if (i >= line.size())
-                    throw ScriptFault(lineNumber, "unterminated string");
-                if (line[i] == '"')
-                    break;
-                if (line[i] != '\\') {
-                    text += line[i];
-                    continue;
-                }
-                if (++i >= line.size())
-                    throw ScriptFault(lineNumber, "unterminated string");
-                switch (line[i]) {
-                case 'n':
-                    text += '\n';
-                    break;
-                case 'r':
-                    text += '\r';
-                    break;
-                case 't':
-                    text += '\t';
-                    break;
-                case '"':
-                    text += '"';
-                    break;
-                case '\\':
-                    text += '\\';
-                    break;
-                default:
-                    throw ScriptFault(
-                        lineNumber, std::string("unknown escape '\\") + line[i] + "' in string");
-                }
-            }
-            ++i;
-            if (!ValidUtf8(text))
+            QuotedText quoted = ReadQuotedText(line, i);
+            if (!quoted.error.empty())
+                throw ScriptFault(lineNumber, quoted.error);
+            // Templates and tables keep C strings: a NUL would cut the text short unseen.
+            if (quoted.text.find('\0') != std::string::npos)
+                throw ScriptFault(lineNumber, "string holds \\x00");
+            if (!ValidUtf8(quoted.text))
                 throw ScriptFault(lineNumber, "string is not UTF-8");
-            tokens.push_back({ TokenKind::Text, std::move(text) });
+            tokens.push_back({ TokenKind::Text, std::move(quoted.text) });
+            i = quoted.end;
         } else {
             const std::size_t start = i;
             while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '"'

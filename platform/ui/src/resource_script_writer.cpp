@@ -2,6 +2,8 @@
 // two sets of resources compare as texts.
 #include <platform/ui/resource_script.h>
 
+#include <platform/quoted_text.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
@@ -10,29 +12,7 @@ namespace {
 
 std::string Quoted(const char* text)
 {
-    std::string out = "\"";
-    for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
-        switch (*p) {
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += *p;
-        }
-    }
-    return out + "\"";
+    return QuoteText(text != nullptr ? text : "");
 }
 
 std::string Hex(DWORD value)

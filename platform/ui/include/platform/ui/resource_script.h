@@ -15,7 +15,7 @@
 //   END
 //   STRINGTABLE
 //   BEGIN
-//     IDS_HELLO "Hello,\r\nworld"           (escapes: \n \r \t \" \\)
+//     IDS_HELLO "Hello,\r\nworld"           (escapes: \n \r \t \" \\ \xHH)
 //   END
 //
 // Ids are names of the module's constants (a generated table, see corvane_resource_symbols),
