@@ -1,10 +1,14 @@
-// The rows of the Download program's string table: one id, its English, German and French text
-// (null where the language has none and the look-up falls back to English).
+// The Download program's resource script (res/download.rc: its dialogs and string tables in
+// English, German and French) and the rows of its string table: one id with its English, German
+// and French text (null where the language has none and the look-up falls back to English).
 #pragma once
 
 #include <platform/types.h>
+#include <platform/ui/resource_script.h>
 
 #include <span>
+
+const ResourceScript& DownloadResourceScript();
 
 struct DownloadStringEntry {
     UINT id;
@@ -13,6 +17,7 @@ struct DownloadStringEntry {
     const char* french;
 };
 
+// In the order of the English table.
 std::span<const DownloadStringEntry> DownloadStringTable();
 
 // A string-table text in kLanguageEnglish, kLanguageGerman or kLanguageFrench; null when that

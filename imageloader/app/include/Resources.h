@@ -44,8 +44,8 @@ inline constexpr UINT IDM_ABOUTBOX = 0x0010;
 inline constexpr LANGID kLanguageEnglish = 1033;
 inline constexpr LANGID kLanguageGerman = 1031;
 
-// The dialog templates of one language (kLanguageEnglish or kLanguageGerman); null for an
-// unknown dialog id.
+// The dialog templates of one language (kLanguageEnglish or kLanguageGerman), as res/imageloader.rc
+// gives them; null for an unknown dialog id.
 const DialogTemplate* ImageLoaderDialogTemplate(int dialogId, LANGID language);
 
 // Registers dialogs, string table and pictures for the given module (the program, or a test

@@ -2,43 +2,45 @@
 
 #include "LogTexts.h"
 
-#include <platform/ui/resources.h>
+#include <platform/ui/resource_script.h>
 
 #include "imageloader_app_embedded.h"
+#include "imageloader_resource_symbols.h"
 
 #include <mutex>
 #include <set>
 
 namespace {
 
-StringTableResource StringTable(LANGID language)
+const ResourceScript& Script()
 {
-    StringTableResource table;
-    table.language = language;
-    for (const LogTextEntry& entry : LogTextTable())
-        table.strings.push_back({entry.id, language == kLanguageGerman ? entry.german : entry.english});
-    return table;
+    return EmbeddedResourceScript(embedded_imageloader_rc, "imageloader.rc", imageloader_resource_symbols);
 }
 
 ModuleResources ImageLoaderResources()
 {
-    ModuleResources r;
-    for (LANGID language : {kLanguageEnglish, kLanguageGerman}) {
-        for (int id : {IDD_ABOUTBOX, IDD_DOWNLOAD_DIALOG, IDD_IPADDRESS, IDD_CARD_NOTE, IDD_IMPORTANT_NOTE})
-            r.dialogs.push_back({id, language, ImageLoaderDialogTemplate(id, language)});
-        r.stringTables.push_back(StringTable(language));
-        r.icons.push_back({IDR_MAINFRAME, language, embedded_program_icon_svg});
-    }
+    ModuleResources r = Script().Resources();
+    r.stringTables = LogTextScript().StringTables();
+    for (LANGID language : { kLanguageEnglish, kLanguageGerman })
+        r.icons.push_back({ IDR_MAINFRAME, language, embedded_program_icon_svg });
     r.bitmaps = {
-        {IDB_IMPORTANT_NOTE, kLanguageEnglish, embedded_important_note_en_svg, kNotePictureWidth, kNotePictureHeight},
-        {IDB_IMPORTANT_NOTE, kLanguageGerman, embedded_important_note_de_svg, kNotePictureWidth, kNotePictureHeight},
-        {IDB_CARD_NOTE, kLanguageEnglish, embedded_card_note_en_svg, kNotePictureWidth, kNotePictureHeight},
-        {IDB_CARD_NOTE, kLanguageGerman, embedded_card_note_de_svg, kNotePictureWidth, kNotePictureHeight},
+        { IDB_IMPORTANT_NOTE, kLanguageEnglish, embedded_important_note_en_svg, kNotePictureWidth,
+            kNotePictureHeight },
+        { IDB_IMPORTANT_NOTE, kLanguageGerman, embedded_important_note_de_svg, kNotePictureWidth,
+            kNotePictureHeight },
+        { IDB_CARD_NOTE, kLanguageEnglish, embedded_card_note_en_svg, kNotePictureWidth, kNotePictureHeight },
+        { IDB_CARD_NOTE, kLanguageGerman, embedded_card_note_de_svg, kNotePictureWidth, kNotePictureHeight },
     };
     return r;
 }
 
-}  // namespace
+} // namespace
+
+const DialogTemplate* ImageLoaderDialogTemplate(int dialogId, LANGID language)
+{
+    // Every language but German shows the English dialogs.
+    return Script().Dialog(dialogId, language == kLanguageGerman ? kLanguageGerman : kLanguageEnglish);
+}
 
 void RegisterImageLoaderResources(HINSTANCE module)
 {

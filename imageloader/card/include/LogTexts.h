@@ -1,11 +1,15 @@
-// The image loader's string table (ids 101..148) in English and German, as data, so that the
-// download dialog and the command-line tool log the same lines. Not for dialog captions or
-// button texts: those belong to the dialog templates.
+// The image loader's string table (ids 101..148) in English and German, from res/log_texts.rc, so
+// that the download dialog and the command-line tool log the same lines. Not for dialog captions
+// or button texts: those belong to the dialog templates.
 #pragma once
 
 #include <platform/types.h>
+#include <platform/ui/resource_script.h>
 
 #include <span>
+
+// The script itself: its string tables are the program's.
+const ResourceScript& LogTextScript();
 
 struct LogTextEntry {
     UINT id;

@@ -12,6 +12,7 @@
 // are ignored. Values before the first key line belong to the root key.
 #include "hive_data.h"
 #include <platform/base.h>
+#include <platform/quoted_text.h>
 
 #include <platform/registry.h>
 
@@ -30,41 +31,6 @@ std::vector<std::string> SplitKeyPath(std::string_view path)
         start = end + 1;
     }
     return parts;
-}
-
-void AppendQuoted(std::string& out, std::string_view text)
-{
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                out += "\\x";
-                out += hex[byte >> 4];
-                out += hex[byte & 0xF];
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
 }
 
 void AppendHex(std::string& out, const std::vector<BYTE>& data)
@@ -108,53 +74,13 @@ public:
             error = "expected a quoted text";
             return std::nullopt;
         }
-        ++m_pos;
-        std::string text;
-        while (m_pos < m_line.size()) {
-            const char c = m_line[m_pos++];
-            if (c == '"')
-                return text;
-            if (c != '\\') {
-                text += c;
-                continue;
-            }
-            if (m_pos >= m_line.size())
-                break;
-            const char e = m_line[m_pos++];
-            switch (e) {
-            case '\\':
-                text += '\\';
-                break;
-            case '"':
-                text += '"';
-                break;
-            case 'n':
-                text += '\n';
-                break;
-            case 'r':
-                text += '\r';
-                break;
-            case 't':
-                text += '\t';
-                break;
-            case 'x': {
-                const int hi = m_pos < m_line.size() ? HexDigitValue(m_line[m_pos]) : -1;
-                const int lo = m_pos + 1 < m_line.size() ? HexDigitValue(m_line[m_pos + 1]) : -1;
-                if (hi < 0 || lo < 0) {
-                    error = "bad \\x escape";
-                    return std::nullopt;
-                }
-                text += static_cast<char>(hi * 16 + lo);
-                m_pos += 2;
-                break;
-            }
-            default:
-                error = std::string("unknown escape \\") + e;
-                return std::nullopt;
-            }
+        QuotedText quoted = ReadQuotedText(m_line, m_pos);
+        if (!quoted.error.empty()) {
+            error = quoted.error;
+            return std::nullopt;
         }
-        error = "unterminated quoted text";
-        return std::nullopt;
+        m_pos = quoted.end;
+        return std::move(quoted.text);
     }
 
 private:
@@ -332,14 +258,14 @@ std::string SerializeHive(const HiveData& hive)
         if (key.path.empty() && key.values.empty())
             continue; // the root always exists
         out += "key ";
-        AppendQuoted(out, key.path);
+        out += QuoteText(key.path);
         out += '\n';
         for (const auto& [lowerName, value] : key.values) {
             out += "value ";
-            AppendQuoted(out, value.name);
+            out += QuoteText(value.name);
             if (value.type == REG_SZ) {
                 out += " sz ";
-                AppendQuoted(out,
+                out += QuoteText(
                     std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
             } else if (value.type == REG_DWORD && value.data.size() == 4) {
                 const DWORD number = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16)

@@ -269,6 +269,26 @@ std::vector<WORD> RegisteredDialogIds(HINSTANCE module)
     return ids;
 }
 
+ModuleResources RegisteredDialogsAndStrings(HINSTANCE module)
+{
+    std::lock_guard lock(registryMutex);
+    ModuleResources r;
+    Module* m = ModuleFor(module, false);
+    if (m == nullptr)
+        return r;
+    for (const Entry& e : m->entries)
+        if (e.type == ResourceType::Dialog)
+            r.dialogs.push_back({e.name, e.language, e.dialog});
+    for (const StringEntry& s : m->strings) {
+        auto table = std::find_if(r.stringTables.begin(), r.stringTables.end(),
+                                  [&](const StringTableResource& t) { return t.language == s.language; });
+        if (table == r.stringTables.end())
+            table = r.stringTables.insert(r.stringTables.end(), StringTableResource{s.language, {}});
+        table->strings.push_back({s.id, s.text.c_str()});
+    }
+    return r;
+}
+
 HRSRC FindResourceExA(HINSTANCE module, LPCSTR type, LPCSTR name, LANGID language)
 {
     ResourceType kind;

@@ -1,16 +1,12 @@
 #include <targetpages/canlink/participant_dialog.h>
 
 #include <platform/ui/messages.h>
-#include <platform/ui/styles.h>
 #include <platform/ui/window.h>
 
 #include <memory>
 #include <string>
 
 namespace {
-
-const char* const RowLabels[ParticipantRows]
-    = { "User 2", "User 3", "User 4", "User 5", "User 6", "User 7", "User 8" };
 
 // What the open dialog edits; owned by the dialog window (DWL_USER) until WM_DESTROY.
 struct ParticipantDialogState {
@@ -100,28 +96,6 @@ INT_PTR ParticipantDialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPA
 }
 
 } // namespace
-
-DialogTemplate ParticipantDialogTemplate(const ParticipantDialogTexts& texts)
-{
-    DialogTemplate dialog;
-    dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    dialog.cx = 150;
-    dialog.cy = 150;
-    dialog.caption = texts.caption;
-    dialog.items.push_back({ WC_STATICA, texts.columnLabel, IDC_STATIC, WS_VISIBLE, 0, 60, 8, 70, 8 });
-    for (int k = 0; k < ParticipantRows; ++k) {
-        const auto y = static_cast<short>(22 + 16 * k);
-        dialog.items.push_back(
-            { WC_STATICA, RowLabels[k], IDC_STATIC, WS_VISIBLE, 0, 12, static_cast<short>(y + 2), 44, 8 });
-        dialog.items.push_back({ WC_COMBOBOXA, "", FirstParticipantList + k,
-            WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT, 0, 60, y, 70, 100 });
-    }
-    dialog.items.push_back({ WC_BUTTONA, texts.applyText, IDOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0,
-        12, 132, 56, 14 });
-    dialog.items.push_back(
-        { WC_BUTTONA, texts.cancelText, IDCANCEL, WS_VISIBLE | WS_TABSTOP, 0, 82, 132, 56, 14 });
-    return dialog;
-}
 
 INT_PTR OpenParticipantDialog(
     HWND page, HINSTANCE module, const TargetPageHostData* host, DWORD participantEntry)

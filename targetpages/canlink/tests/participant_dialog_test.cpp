@@ -6,7 +6,10 @@
 
 #include <platform/modules.h>
 #include <platform/ui.h>
+#include <platform/ui/resource_script.h>
 #include <platform/ui/testing.h>
+
+#include "targetpages_canlink_gui_tests_embedded.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +17,11 @@
 
 namespace {
 
-const DialogTemplate netconf = ParticipantDialogTemplate({});
 const DialogTemplate owner{ WS_POPUP | WS_CAPTION, 0, 0, 0, 100, 60, "page", "MS Sans Serif", 8, {} };
 
 const bool registered = [] {
-    ModuleResources resources;
-    resources.dialogs = { { ParticipantDialogName, 0x0409, &netconf } };
-    RegisterModuleResources(CORVANE_THIS_MODULE(), std::move(resources));
+    RegisterModuleResources(
+        CORVANE_THIS_MODULE(), EmbeddedResourceScript(embedded_netconf_rc, "netconf.rc", {}).Resources());
     return true;
 }();
 

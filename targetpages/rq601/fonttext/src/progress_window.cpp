@@ -1,5 +1,7 @@
 #include <targetpages/fonttext/progress_window.h>
 
+#include <targetpages/rq601/lumen_page.h>
+
 #include <platform/base.h>
 #include <platform/ui.h>
 
@@ -8,17 +10,6 @@
 #include <set>
 
 namespace {
-
-// 231 x 86 dialog units at 100, 80: the file, the byte count in a frame, the bar.
-const DialogTemplate& ProgressTemplate()
-{
-    static const DialogTemplate progress{ WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT, 0, 100, 80, 231,
-        86, ProgressWindowTitle, "MS Sans Serif", 8,
-        { { WC_STATICA, "", ProgressFileText, WS_VISIBLE | SS_CENTER, 0, 7, 10, 217, 20 },
-            { WC_STATICA, "", ProgressBytesText, WS_VISIBLE | SS_CENTER | WS_BORDER, 0, 7, 36, 217, 12 },
-            { PROGRESS_CLASSA, "", ProgressBar, WS_VISIBLE | WS_BORDER, 0, 7, 58, 217, 14 } } };
-    return progress;
-}
 
 // The window shows; it answers nothing itself.
 INT_PTR ProgressProcedure(HWND, UINT, WPARAM, LPARAM)
@@ -41,9 +32,10 @@ void RegisterProgressTemplate(HINSTANCE module)
     const std::lock_guard<std::mutex> guard(lock);
     if (!registered.insert(module).second)
         return;
+    const LANGID german = MAKELANGID(LANG_GERMAN, SUBLANG_DEFAULT);
     ModuleResources resources;
     resources.dialogs
-        = { { ProgressTemplateName, MAKELANGID(LANG_GERMAN, SUBLANG_DEFAULT), &ProgressTemplate() } };
+        = { { ProgressTemplateName, german, LumenResourceScript().Dialog(ProgressTemplateName, german) } };
     RegisterModuleResources(module, std::move(resources));
 }
 

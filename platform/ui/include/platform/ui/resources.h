@@ -88,6 +88,9 @@ void UnregisterModuleResources(HINSTANCE module);
 std::vector<HINSTANCE> RegisteredModules();
 // The numeric ids of a module's dialogs (named ones are left out).
 std::vector<WORD> RegisteredDialogIds(HINSTANCE module);
+// The dialogs and strings a module registered (pointers valid while it stays registered), for
+// writing them out to compare.
+ModuleResources RegisteredDialogsAndStrings(HINSTANCE module);
 
 // ---- Windows-style access -----------------------------------------------------------------
 #define RT_BITMAP MAKEINTRESOURCEA(2)

@@ -1,7 +1,7 @@
 // The glide-NET participant dialog "NETCONF": rows "User 2" to "User 8", each a sorted drop-down
 // list (1011 to 1017) of the glide-NET IDs still free. "Apply" writes the participant word into
-// its entry at once, independent of the sheet; "Cancel" writes nothing. Each plug-in registers
-// the template under its own resources (the column label differs per plug-in).
+// its entry at once, independent of the sheet; "Cancel" writes nothing. The template is a
+// resource of each plug-in's own script (the column label differs per plug-in).
 #pragma once
 
 #include <targetpages/canlink/participant_rows.h>
@@ -13,14 +13,6 @@ inline constexpr const char* ParticipantDialogName = "NETCONF";
 inline constexpr int FirstParticipantList = 1011; // row "User 2"; "User 8" is 1017
 inline constexpr INT_PTR ParticipantDialogApplied = 1;
 inline constexpr INT_PTR ParticipantDialogCancelled = 2;
-
-struct ParticipantDialogTexts {
-    const char* caption = "Configure glide-NET";
-    const char* columnLabel = "glide-NET-ID"; // "glideNET-ID" in the LM5R_300 plug-in
-    const char* applyText = "Apply";
-    const char* cancelText = "Cancel";
-};
-DialogTemplate ParticipantDialogTemplate(const ParticipantDialogTexts& texts);
 
 // Opens "NETCONF" of `module` over the page, editing entry `participantEntry` of the host's table
 // (an entry past the table reads as no participants and is never written). Returns

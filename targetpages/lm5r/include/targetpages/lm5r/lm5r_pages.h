@@ -66,7 +66,8 @@ TargetPageDescription Lm5rPageDescription();
 // Its first step: the common controls the pages use.
 void InitialiseLm5rControls();
 
-// Templates 101, 102, 103 and "NETCONF" in German, English and French, and the string table.
+// Templates 101, 102, 103 and "NETCONF" in German, English and French, and the string table, as
+// res/lm5r.rc gives them.
 ModuleResources Lm5rResources();
 
 // The plug-in's own module (a plug-in file renamed by a user is still found).

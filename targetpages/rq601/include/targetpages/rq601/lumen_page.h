@@ -1,20 +1,19 @@
 // The RQ601Lumen pages (controller RQ-CPU601 with a Lumen operator panel, 128K and 64K): the
-// variant table, the page layout shared by both plug-ins and their resources (page templates in
-// English, German and French, string table, icons).
+// variant table, the page layout shared by both plug-ins and their resources (res/lumen.rc: page
+// templates in English, German and French, the progress window, the string table; the icons).
 #pragma once
 
 #include <targetpages/rq601/controller_page.h>
 
 #include <targetpages/plugin_variants.h>
 
+#include <platform/ui/resource_script.h>
 #include <platform/ui/resources.h>
 
-// The layout of one RQ601Lumen plug-in (its row's layout index picks it).
+// One RQ601Lumen plug-in (its row's layout index picks it); its page differs from the other's in
+// the script only.
 struct LumenVariant {
     const PluginVariant& plugin; // the plug-in file, its template id and target XML file
-    const char* germanInterruptGroup;
-    const char* frenchInterruptGroup;
-    short frenchHeight; // dialog units
 };
 
 extern const LumenVariant Lumen128Variant;
@@ -32,7 +31,9 @@ inline constexpr int LightningIcon = 113;
 
 ControllerPageLayout LumenPageLayout(const LumenVariant& variant);
 
-// The page templates of the variant, by language (1031, 1033, 1036).
+// Both plug-ins' templates and strings; the download's progress window takes its template from here.
+const ResourceScript& LumenResourceScript();
+// The page templates of the variant, by language (1031, 1033, 1036; others get the English one).
 const DialogTemplate& LumenPageTemplate(const LumenVariant& variant, LANGID language);
 // Registers the variant's templates, the string table and the icons as the module's resources.
 void RegisterLumenPageResources(HINSTANCE module, const LumenVariant& variant);

@@ -1,6 +1,6 @@
 // The RQ601 pages of the controllers without an operator panel (RQ-CPU601 64K and 128K): the
-// variant table, the page layout both plug-ins share and their resources (one page template
-// each in English, German and French, the old-project string, the lightning icon). The page
+// variant table, the page layout both plug-ins share and their resources (res/panelless.rc: one
+// page template each in English, German and French, the old-project string; the lightning icon). The page
 // logic itself is ControllerPage's; the Lumen panel's pages are in lumen_page.h.
 #pragma once
 

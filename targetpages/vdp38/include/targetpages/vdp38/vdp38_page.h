@@ -29,5 +29,5 @@ inline constexpr PageText Vdp38ImageLoaderArguments{ "0 GERMAN //disk_mmc//VARNH
 
 INT_PTR Vdp38PageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 TargetPageDescription Vdp38PageDescription();
-// The page and "NETCONF" templates in every language of the plug-in.
+// The page and "NETCONF" templates in every language of the plug-in (res/vdp38.rc).
 ModuleResources Vdp38Resources();

@@ -1,6 +1,6 @@
 // The small modeless window that shows a running font and text download: the file being sent,
 // the bytes sent of it, and a progress bar. Its template "PROGRESS" (German only) is a resource
-// of the plug-in; RegisterProgressTemplate adds it.
+// of the plug-in, in the Lumen plug-ins' script; RegisterProgressTemplate adds it.
 #pragma once
 
 #include <platform/ui/types.h>
