@@ -216,7 +216,7 @@ const AnimationResource* FindAnimation(HINSTANCE module, LPCSTR name)
 
 using namespace uidetail;
 
-void RegisterModuleResources(HINSTANCE module, ModuleResources resources)
+void RegisterModuleResources(HINSTANCE module, const ModuleResources& resources)
 {
     std::lock_guard lock(registryMutex);
     Module* m = ModuleFor(module, true);

@@ -81,7 +81,7 @@ struct ModuleResources {
 };
 
 // Adds the resources to the module's own (a second call for the same module adds to them).
-void RegisterModuleResources(HINSTANCE module, ModuleResources resources);
+void RegisterModuleResources(HINSTANCE module, const ModuleResources& resources);
 // Forgets a module's resources (a plug-in about to be unloaded).
 void UnregisterModuleResources(HINSTANCE module);
 // Modules that registered resources, in registration order (for the render command).
