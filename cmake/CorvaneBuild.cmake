@@ -11,6 +11,12 @@ set(CORVANE_FUZZ OFF)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(CORVANE_FUZZ ON)
 endif()
+if(CORVANE_FUZZ AND CORVANE_SANITIZE)
+  # Coverage of our own code, not only of the fuzz targets' entry functions: without it libFuzzer
+  # sees no new paths in the code under test and mutates blindly. The sanitizer runtime answers
+  # the coverage calls in every program that is not a fuzz target.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # corvane_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # A static library with its include/ folder public and our warnings on.
