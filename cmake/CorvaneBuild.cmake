@@ -11,6 +11,12 @@ set(CORVANE_FUZZ OFF)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(CORVANE_FUZZ ON)
 endif()
+if(CORVANE_FUZZ AND CORVANE_SANITIZE)
+  # Coverage of our own code, not only of the fuzz targets' entry functions: without it libFuzzer
+  # sees no new paths in the code under test and mutates blindly. The sanitizer runtime answers
+  # the coverage calls in every program that is not a fuzz target.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # corvane_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # A static library with its include/ folder public and our warnings on.
@@ -75,10 +81,13 @@ function(corvane_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
 
-# corvane_fuzzer(<name> SOURCES ... LIBS ... [SEEDS file ...])
-# A libFuzzer target (clang builds only), also run briefly as a ctest test labelled "fuzz".
+# corvane_fuzzer(<name> SOURCES ... LIBS ...)
+# A libFuzzer target (clang builds only) with its corpus kept in fuzz/corpus/<name>, also run
+# briefly as a ctest test labelled "fuzz": the corpus, then a short run. libFuzzer writes new
+# inputs only into the first folder it is given, so that is a fresh folder of the build; the
+# source tree is only read.
 function(corvane_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT CORVANE_FUZZ)
     return()
   endif()
@@ -87,11 +96,18 @@ function(corvane_fuzzer name)
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS} -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  set(seeds "")
-  if(ARG_SEEDS)
-    list(JOIN ARG_SEEDS "," joined)
-    set(seeds "-seed_inputs=${joined}")
+  set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
+  if(NOT IS_DIRECTORY ${corpus})
+    message(FATAL_ERROR "fuzz target ${name} has no corpus folder ${corpus}")
   endif()
-  add_test(NAME ${name}.smoke COMMAND ${name} -runs=20000 -max_total_time=60 ${seeds})
-  set_tests_properties(${name}.smoke PROPERTIES LABELS "fuzz" TIMEOUT 120)
+  set(scratch ${CMAKE_BINARY_DIR}/fuzz/${name})
+  add_test(NAME ${name}.smoke
+    COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && exec \"$2\" -runs=20000 -max_total_time=60 \
+                   -artifact_prefix=\"$1/\" \"$1\" \"$3\"" smoke ${scratch} $<TARGET_FILE:${name}> ${corpus})
+  set(environment "QT_QPA_PLATFORM=offscreen")
+  if(CORVANE_SANITIZE)
+    list(APPEND environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
+                            "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
+  set_tests_properties(${name}.smoke PROPERTIES LABELS "fuzz" TIMEOUT 120 ENVIRONMENT "${environment}")
 endfunction()

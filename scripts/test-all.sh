@@ -2,7 +2,8 @@
 # Installs the dependencies, checks the format, builds everything twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer under clang, which also builds the fuzz targets) and runs every
 # test in both builds; after the plain run it checks the Debian package (package-check.sh) and
-# runs the soak and the README's demo; clang-tidy runs over the plain build's sources.
+# runs the soak and the README's demo; clang-tidy runs over the plain build's sources, and every
+# fuzz target runs 30 s from its corpus in the sanitizer build.
 # The output ends with ctest's summary of the sanitizer run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,4 +42,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON \
   -DCORVANE_BENCHMARKS=OFF -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
 cmake --build build-sanitize -j "$jobs"
+echo "== fuzz targets, 30 s each from fuzz/corpus =="
+scripts/fuzz.sh --build build-sanitize 30
+
 cd build-sanitize && ctest -j "$jobs" --timeout 600

@@ -7,23 +7,33 @@
 
 namespace {
 
-const std::string& ScratchFile()
-{
-    static const std::string path = [] {
-        std::string pattern = "/tmp/nbk-fuzz-XXXXXX";
-        const int fd = mkstemp(pattern.data());
+// The file every input is written to; removed when the run ends, so that runs leave nothing behind.
+class ScratchFile {
+public:
+    ScratchFile()
+    {
+        const int fd = mkstemp(m_path.data());
         if (fd >= 0)
             close(fd);
-        return pattern;
-    }();
-    return path;
+    }
+    ~ScratchFile() { unlink(m_path.c_str()); }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path = "/tmp/nbk-fuzz-XXXXXX";
+};
+
+const std::string& ScratchPath()
+{
+    static const ScratchFile file;
+    return file.Path();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = ScratchFile();
+    const std::string& path = ScratchPath();
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return 0;
