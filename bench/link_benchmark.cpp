@@ -72,10 +72,13 @@ void WriteRawImage(const std::string& path, std::size_t size)
     for (std::size_t done = 0; done < size; done += chunk.size()) {
         for (std::size_t i = 0; i + 4 <= chunk.size(); i += 4) {
             const unsigned r = random();
-            const DWORD word = (r % 8 == 0) ? r : (r % 8 == 1) ? (r >> 20) : vocabulary[r % vocabulary.size()];
+            const DWORD word = (r % 8 == 0) ? r
+                : (r % 8 == 1)              ? (r >> 20)
+                                            : vocabulary[r % vocabulary.size()];
             std::memcpy(&chunk[i], &word, 4);
         }
-        out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(std::min(chunk.size(), size - done)));
+        out.write(reinterpret_cast<const char*>(chunk.data()),
+            static_cast<std::streamsize>(std::min(chunk.size(), size - done)));
     }
 }
 
@@ -127,19 +130,20 @@ int Compression(std::size_t mib)
     ::unlink(path.c_str());
 
     std::printf("compression of a %zu MiB raw image to %u bytes\n", mib, compressed);
-    std::printf("  CImageFile::Compress  %.3f s\n  bare compress2        %.3f s\n  time ratio            %.3f (target <= 1.05)\n",
-                imageSeconds, bareSeconds, imageSeconds / bareSeconds);
+    std::printf("  CImageFile::Compress  %.3f s\n  bare compress2        %.3f s\n  time ratio            "
+                "%.3f (target <= 1.05)\n",
+        imageSeconds, bareSeconds, imageSeconds / bareSeconds);
     if (peak > 0 && before > 0)
         std::printf("  peak memory           %.1f MiB over the start = %.3f x file size (target <= 2.2)\n",
-                    (peak - before) / 1024.0, (peak - before) * 1024.0 / static_cast<double>(size));
+            (peak - before) / 1024.0, (peak - before) * 1024.0 / static_cast<double>(size));
     return 0;
 }
 
 class NullReporter : public TransferReporter {
 public:
-    void SetState(int) override {}
-    void LogMessage(unsigned) override {}
-    void SetProgress(int) override {}
+    void SetState(int) override { }
+    void LogMessage(unsigned) override { }
+    void SetProgress(int) override { }
 };
 
 int Serial(std::size_t mib)
@@ -148,7 +152,7 @@ int Serial(std::size_t mib)
     SimProcess sim;
     std::string error;
     const std::string report = "/tmp/link-bench-report-" + std::to_string(::getpid()) + ".txt";
-    if (!sim.Start({"--baud-rate-limit", "--flash-ms", "0"}, 1.0, report, error)) {
+    if (!sim.Start({ "--baud-rate-limit", "--flash-ms", "0" }, 1.0, report, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
@@ -163,8 +167,8 @@ int Serial(std::size_t mib)
 
     CTransfer transfer;
     NullReporter reporter;
-    if (!transfer.Connect(sim.Port(), CTransfer::kBaudRate) ||
-        !transfer.DoTransferHeader(static_cast<DWORD>(length), static_cast<DWORD>(raw.size()), 0)) {
+    if (!transfer.Connect(sim.Port(), CTransfer::kBaudRate)
+        || !transfer.DoTransferHeader(static_cast<DWORD>(length), static_cast<DWORD>(raw.size()), 0)) {
         std::fprintf(stderr, "the simulator did not answer\n");
         return 1;
     }
@@ -184,11 +188,11 @@ int Serial(std::size_t mib)
     const double efficiency = static_cast<double>(length) / (seconds * 11520.0);
     std::printf("serial download of %lu compressed bytes at 115200 baud\n  data phase %.2f s, %.0f bytes/s\n"
                 "  efficiency %.3f (target >= 0.95)\n",
-                static_cast<unsigned long>(length), seconds, length / seconds, efficiency);
+        static_cast<unsigned long>(length), seconds, length / seconds, efficiency);
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -9,7 +9,10 @@ namespace {
 // Follows the dialog's states so that the same log lines appear as in the program.
 class CardConsoleObserver final : public CardUploadObserver {
 public:
-    explicit CardConsoleObserver(ProgressDisplay& display) : m_display(display) {}
+    explicit CardConsoleObserver(ProgressDisplay& display)
+        : m_display(display)
+    {
+    }
 
     void SetState(DownloadState state) override
     {
@@ -28,7 +31,7 @@ private:
     DownloadState m_state = DS_READY;
 };
 
-}  // namespace
+} // namespace
 
 int RunImageToCard(const CliOptions& options, ProgressDisplay& display)
 {
@@ -38,7 +41,7 @@ int RunImageToCard(const CliOptions& options, ProgressDisplay& display)
         return 2;
     }
     const std::string& image = options.operands[0];
-    struct stat status {};
+    struct stat status { };
     if (::stat(image.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
         display.Error("cannot read image file " + image);
         return 1;

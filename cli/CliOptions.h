@@ -12,18 +12,18 @@ enum class CliCommand { ImageToPlc, ImageToCard, Compress, Inspect, OsToDevice, 
 
 struct CliOptions {
     CliCommand command = CliCommand::Help;
-    WORD language = 0;                 // LANG_ENGLISH, LANG_GERMAN or LANG_FRENCH (OS commands only)
-    std::vector<std::string> operands;  // files, in order
-    std::string host;                   // image-to-card: "host" or "host:port"
-    std::string cardDirectory;          // image-to-card: empty for the default
-    std::string output;                 // compress: the ".nbk" to write
-    DWORD jumpAddress = 0;              // compress, image-to-plc: the header's jump address
-    std::string port;                   // image-to-plc, os-to-device: "COM1".."COM4" or a device path
-    std::string gateway;                // image-to-plc: "host:port" of the gateway; empty: no check;
-                                        // os-to-device, os-to-card: the gateway of the controller session
-    std::string device;                 // os-to-*: the gateway device to choose; empty: the first usable
-    bool force = false;                 // os-to-*: send a file although its check found faults
-    DWORD connectTimeoutSeconds = 60;   // image-to-plc: how long to wait for the boot loader
+    WORD language = 0; // LANG_ENGLISH, LANG_GERMAN or LANG_FRENCH (OS commands only)
+    std::vector<std::string> operands; // files, in order
+    std::string host; // image-to-card: "host" or "host:port"
+    std::string cardDirectory; // image-to-card: empty for the default
+    std::string output; // compress: the ".nbk" to write
+    DWORD jumpAddress = 0; // compress, image-to-plc: the header's jump address
+    std::string port; // image-to-plc, os-to-device: "COM1".."COM4" or a device path
+    std::string gateway; // image-to-plc: "host:port" of the gateway; empty: no check;
+                         // os-to-device, os-to-card: the gateway of the controller session
+    std::string device; // os-to-*: the gateway device to choose; empty: the first usable
+    bool force = false; // os-to-*: send a file although its check found faults
+    DWORD connectTimeoutSeconds = 60; // image-to-plc: how long to wait for the boot loader
 };
 
 // Nullopt with a message in `error` for an unknown command or option, a missing value or a

@@ -50,7 +50,8 @@ std::string FailureText(
 bool RunSerialTransfer(LoadedOsFile& file, const std::string& port, WORD language, ProgressDisplay& display)
 {
     if (InterruptWatch::Interrupted()) {
-        display.Error("interrupted before the serial transfer; the controller's boot loader waits on " + port);
+        display.Error(
+            "interrupted before the serial transfer; the controller's boot loader waits on " + port);
         return false;
     }
     ConsoleTransferObserver observer(display);

@@ -5,7 +5,9 @@
 #include <string>
 
 ProgressDisplay::ProgressDisplay(std::FILE* out, WORD language, bool interactive)
-    : m_out(out), m_language(language), m_interactive(interactive)
+    : m_out(out)
+    , m_language(language)
+    , m_interactive(interactive)
 {
 }
 

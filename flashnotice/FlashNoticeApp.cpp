@@ -6,7 +6,10 @@
 
 #include <platform/base.h>
 
-CFlashNoticeApp::CFlashNoticeApp() : CWinApp("FlashNotice") {}
+CFlashNoticeApp::CFlashNoticeApp()
+    : CWinApp("FlashNotice")
+{
+}
 
 BOOL CFlashNoticeApp::InitInstance()
 {

@@ -7,10 +7,11 @@ namespace {
 constexpr int kTextPoints = 16;
 constexpr COLORREF kTextColour = RGB(255, 0, 0);
 
-}  // namespace
+} // namespace
 
 CFlashNoticeDlg::CFlashNoticeDlg(UINT clipResource, CWnd* parent)
-    : CDialog(IDD_FLASHNOTICE_DIALOG, parent), m_nClipResource(clipResource)
+    : CDialog(IDD_FLASHNOTICE_DIALOG, parent)
+    , m_nClipResource(clipResource)
 {
     if (CWinApp* app = AfxGetApp())
         m_hIcon = app->LoadIcon(IDR_MAINFRAME);
@@ -43,8 +44,8 @@ BOOL CFlashNoticeDlg::OnInitDialog()
     const int pixelsPerInch = ::GetDeviceCaps(screen, LOGPIXELSY);
     ::ReleaseDC(m_hWnd, screen);
     m_hTextFont = ::CreateFontA(-(kTextPoints * pixelsPerInch / 72), 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE,
-                                ANSI_CHARSET, 0, 0, 0, 0, "Times New Roman");
-    for (int id : {IDC_STORING_TEXT, IDC_POWER_TEXT})
+        ANSI_CHARSET, 0, 0, 0, 0, "Times New Roman");
+    for (int id : { IDC_STORING_TEXT, IDC_POWER_TEXT })
         if (CWnd* text = GetDlgItem(id))
             text->SetFont(m_hTextFont);
 
@@ -82,7 +83,10 @@ BOOL CFlashNoticeDlg::OnSetCursor(CWnd*, UINT, UINT)
     return TRUE;
 }
 
-HCURSOR CFlashNoticeDlg::OnQueryDragIcon() { return m_hIcon; }
+HCURSOR CFlashNoticeDlg::OnQueryDragIcon()
+{
+    return m_hIcon;
+}
 
 void CFlashNoticeDlg::OnPaint()
 {
@@ -91,8 +95,8 @@ void CFlashNoticeDlg::OnPaint()
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     // Two lines each way, light on the top and left, dark on the bottom and right.
-    const COLORREF light[] = {RGB(227, 227, 227), RGB(255, 255, 255)};
-    const COLORREF dark[] = {RGB(64, 64, 64), RGB(160, 160, 160)};
+    const COLORREF light[] = { RGB(227, 227, 227), RGB(255, 255, 255) };
+    const COLORREF dark[] = { RGB(64, 64, 64), RGB(160, 160, 160) };
     for (int inset = 0; inset < 2; ++inset) {
         const int left = client.left + inset;
         const int top = client.top + inset;

@@ -14,8 +14,8 @@ struct ClipLayout {
     int frameHeight;
     DWORD frameMs;
 };
-inline constexpr ClipLayout kTurningSignClip{12, 80, 80, 100};
-inline constexpr ClipLayout kChineseClip{15, 64, 96, 100};
+inline constexpr ClipLayout kTurningSignClip{ 12, 80, 80, 100 };
+inline constexpr ClipLayout kChineseClip{ 15, 64, 96, 100 };
 
 // The notice dialog in kLanguageGerman or kLanguageEnglish; null for another language.
 const DialogTemplate* FlashNoticeDialogTemplate(LANGID language);

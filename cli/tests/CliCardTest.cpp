@@ -28,32 +28,34 @@ protected:
 TEST_F(CliCardProcess, ImageToCardUploadsAndLogsInGerman)
 {
     const fs::path raw = WriteRaw("NK.nb0", 25000);
-    const RunResult result = Run({"--language", "german", "image-to-card", raw.string(), "--host", HostPort(),
-                                  "--card-dir", "//disk_mmc//VARNHOLT//VDP38//"});
+    const RunResult result = Run({ "--language", "german", "image-to-card", raw.string(), "--host",
+        HostPort(), "--card-dir", "//disk_mmc//VARNHOLT//VDP38//" });
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(ReadFile(server.Root() / "disk_mmc/VARNHOLT/VDP38/NK.nb0"), ReadFile(raw));
     EXPECT_EQ(result.out,
-              "Betriebssystemtransfer auf MMC starten.\n0 %\n33 %\n66 %\n100 %\n"
-              "Betriebssystem erfolgreich auf MMC \xC3\xBC" "bertragen.\nBereit f\xC3\xBCr Betriebssystemtransfer.\n");
+        "Betriebssystemtransfer auf MMC starten.\n0 %\n33 %\n66 %\n100 %\n"
+        "Betriebssystem erfolgreich auf MMC \xC3\xBC"
+        "bertragen.\nBereit f\xC3\xBCr Betriebssystemtransfer.\n");
 }
 
 TEST_F(CliCardProcess, RefusedOrAbsentServerExitsNonZero)
 {
     const fs::path raw = WriteRaw("NK.nb0", 1000);
     fs::remove(server.Root() / "disk_mmc");
-    const RunResult refused = Run({"image-to-card", raw.string(), "--host", HostPort()});
+    const RunResult refused = Run({ "image-to-card", raw.string(), "--host", HostPort() });
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.out.find("Server error.\nDownload to MMC failed."), std::string::npos) << refused.out;
 
     const std::string deadHost = HostPort();
     server.Stop();
-    const RunResult absent = Run({"image-to-card", raw.string(), "--host", deadHost});
+    const RunResult absent = Run({ "image-to-card", raw.string(), "--host", deadHost });
     EXPECT_EQ(absent.exitCode, 1);
-    EXPECT_NE(absent.out.find("Connecting to server failed.\nDownload to MMC failed."), std::string::npos) << absent.out;
+    EXPECT_NE(absent.out.find("Connecting to server failed.\nDownload to MMC failed."), std::string::npos)
+        << absent.out;
 
-    const RunResult noFile = Run({"image-to-card", (dir / "none.nb0").string(), "--host", deadHost});
+    const RunResult noFile = Run({ "image-to-card", (dir / "none.nb0").string(), "--host", deadHost });
     EXPECT_EQ(noFile.exitCode, 1);
     EXPECT_NE(noFile.err.find("cannot read image file"), std::string::npos) << noFile.err;
 }
 
-}  // namespace
+} // namespace

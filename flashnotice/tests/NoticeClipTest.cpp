@@ -37,7 +37,7 @@ struct ClipRow {
 // appearance, and the sequence of changes.
 struct Observed {
     std::set<std::size_t> distinct;
-    std::vector<std::size_t> sequence;   // each picture once per run of equal samples
+    std::vector<std::size_t> sequence; // each picture once per run of equal samples
 };
 
 // Each new picture is also kept as <keepPrefix><n>.png for review.
@@ -53,7 +53,7 @@ Observed Watch(HWND animate, int realMs, const std::string& png, const std::stri
         if (seen.distinct.insert(hash).second) {
             std::error_code ignored;
             std::filesystem::copy_file(png, keepPrefix + std::to_string(seen.distinct.size()) + ".png",
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
+                std::filesystem::copy_options::overwrite_existing, ignored);
         }
         if (seen.sequence.empty() || seen.sequence.back() != hash)
             seen.sequence.push_back(hash);
@@ -64,9 +64,9 @@ Observed Watch(HWND animate, int realMs, const std::string& png, const std::stri
 TEST_F(NoticeClip, EachClipPlaysEveryFrameInALoop)
 {
     const ClipRow rows[] = {
-        {{"GERMAN"}, kTurningSignClip},
-        {{}, kTurningSignClip},
-        {{"CHINESE"}, kChineseClip},
+        { { "GERMAN" }, kTurningSignClip },
+        { {}, kTurningSignClip },
+        { { "CHINESE" }, kChineseClip },
     };
     for (const ClipRow& row : rows) {
         SCOPED_TRACE(row.arguments.empty() ? std::string("(no arguments)") : row.arguments[0]);
@@ -80,17 +80,20 @@ TEST_F(NoticeClip, EachClipPlaysEveryFrameInALoop)
 
             const std::string png = (PictureFolder() / "clip-sample.png").string();
             // Three loops' worth of platform time.
-            const int loopRealMs = static_cast<int>(ScaledMilliseconds(row.layout.frameMs) * row.layout.frameCount);
+            const int loopRealMs
+                = static_cast<int>(ScaledMilliseconds(row.layout.frameMs) * row.layout.frameCount);
             const bool chinese = row.layout.frameCount == kChineseClip.frameCount;
-            const std::string keep = (PictureFolder() / (chinese ? "frame-chinese-" : "frame-sign-")).string();
+            const std::string keep
+                = (PictureFolder() / (chinese ? "frame-chinese-" : "frame-sign-")).string();
             const Observed seen = Watch(animate, 3 * loopRealMs + 200, png, keep);
             EXPECT_EQ(seen.distinct.size(), static_cast<std::size_t>(row.layout.frameCount))
                 << "every frame of the clip is shown, and nothing else";
             // It loops: more changes than one pass through the clip has.
             EXPECT_GT(seen.sequence.size(), static_cast<std::size_t>(row.layout.frameCount) + 2);
-            EXPECT_EQ(SendMessageA(animate, ACM_ISPLAYING, 0, 0), TRUE) << "still playing after several loops";
+            EXPECT_EQ(SendMessageA(animate, ACM_ISPLAYING, 0, 0), TRUE)
+                << "still playing after several loops";
         });
     }
 }
 
-}  // namespace
+} // namespace

@@ -19,16 +19,16 @@ struct CommandLineRow {
 TEST(NoticeCommandLine, LanguageAndClipFromTheWholeText)
 {
     const CommandLineRow rows[] = {
-        {"GERMAN", LANG_GERMAN, IDR_CLIP_TURNING_SIGN},
-        {"", LANG_ENGLISH, IDR_CLIP_TURNING_SIGN},
-        {"german", LANG_ENGLISH, IDR_CLIP_TURNING_SIGN},     // case matters
-        {"FRENCH", LANG_ENGLISH, IDR_CLIP_TURNING_SIGN},     // no French texts here
-        {"GERMAN ", LANG_ENGLISH, IDR_CLIP_TURNING_SIGN},    // compared as a whole
-        {"\"GERMAN \"", LANG_ENGLISH, IDR_CLIP_TURNING_SIGN},
-        {"GERMAN CHINESE", LANG_ENGLISH, IDR_CLIP_TURNING_SIGN},
-        {"ENGLISH", LANG_ENGLISH, IDR_CLIP_TURNING_SIGN},
-        {"CHINESE", LANG_ENGLISH, IDR_CLIP_CHINESE},
-        {"chinese", LANG_ENGLISH, IDR_CLIP_TURNING_SIGN},
+        { "GERMAN", LANG_GERMAN, IDR_CLIP_TURNING_SIGN },
+        { "", LANG_ENGLISH, IDR_CLIP_TURNING_SIGN },
+        { "german", LANG_ENGLISH, IDR_CLIP_TURNING_SIGN }, // case matters
+        { "FRENCH", LANG_ENGLISH, IDR_CLIP_TURNING_SIGN }, // no French texts here
+        { "GERMAN ", LANG_ENGLISH, IDR_CLIP_TURNING_SIGN }, // compared as a whole
+        { "\"GERMAN \"", LANG_ENGLISH, IDR_CLIP_TURNING_SIGN },
+        { "GERMAN CHINESE", LANG_ENGLISH, IDR_CLIP_TURNING_SIGN },
+        { "ENGLISH", LANG_ENGLISH, IDR_CLIP_TURNING_SIGN },
+        { "CHINESE", LANG_ENGLISH, IDR_CLIP_CHINESE },
+        { "chinese", LANG_ENGLISH, IDR_CLIP_TURNING_SIGN },
     };
     for (const CommandLineRow& row : rows) {
         SCOPED_TRACE(std::string("command line \"") + row.commandLine + "\"");
@@ -39,4 +39,4 @@ TEST(NoticeCommandLine, LanguageAndClipFromTheWholeText)
     }
 }
 
-}  // namespace
+} // namespace

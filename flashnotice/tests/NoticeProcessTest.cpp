@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -31,9 +31,15 @@ std::string BinDir()
     return bin != nullptr ? bin : "";
 }
 
-std::string ProgramPath() { return BinDir() + "/FlashNotice"; }
+std::string ProgramPath()
+{
+    return BinDir() + "/FlashNotice";
+}
 
-bool ProgramBuilt() { return ::access(ProgramPath().c_str(), X_OK) == 0; }
+bool ProgramBuilt()
+{
+    return ::access(ProgramPath().c_str(), X_OK) == 0;
+}
 
 // Starts the command line and waits for the process; its exit code, or -1 when it could not
 // be started.
@@ -41,8 +47,8 @@ long RunToEnd(std::string commandLine)
 {
     STARTUPINFOA startup;
     PROCESS_INFORMATION process;
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
-                        &startup, &process))
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
+            nullptr, &startup, &process))
         return -1;
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
@@ -100,8 +106,8 @@ public:
     }
 
 private:
-    static constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-                                                 "XDG_RUNTIME_DIR", "CORVANE_REGISTRY_DIR", "TMPDIR"};
+    static constexpr const char* kVariables[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+        "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "CORVANE_REGISTRY_DIR", "TMPDIR" };
     TempFolder m_folder;
     std::vector<std::optional<std::string>> m_saved;
     std::vector<std::string> m_before;
@@ -127,8 +133,8 @@ private:
 
 struct LifeRow {
     const char* commandLine;
-    DWORD aliveForMs;   // real time the notice runs before it is terminated
-    UINT exitCode;      // given to TerminateProcess
+    DWORD aliveForMs; // real time the notice runs before it is terminated
+    UINT exitCode; // given to TerminateProcess
 };
 
 TEST(NoticeProcess, RunsUntilTerminatedAndEndsWithTheGivenCodeLeavingNothingBehind)
@@ -136,11 +142,10 @@ TEST(NoticeProcess, RunsUntilTerminatedAndEndsWithTheGivenCodeLeavingNothingBehi
     if (!ProgramBuilt())
         GTEST_SKIP() << ProgramPath() << " not built; build the FlashNotice target";
     const LifeRow rows[] = {
-        {"FlashNotice.exe", 1500, 0},
-        {"FlashNotice.exe GERMAN", 1500, 0},
-        {"FlashNotice.exe GERMAN", 0, 0},     // ended while it starts
-        {"FlashNotice.exe", 200, 0},          // ended while the window comes up
-        {"FlashNotice.exe GERMAN", 800, 3},   // the code is the terminator's, not the program's
+        { "FlashNotice.exe", 1500, 0 }, { "FlashNotice.exe GERMAN", 1500, 0 },
+        { "FlashNotice.exe GERMAN", 0, 0 }, // ended while it starts
+        { "FlashNotice.exe", 200, 0 }, // ended while the window comes up
+        { "FlashNotice.exe GERMAN", 800, 3 }, // the code is the terminator's, not the program's
     };
     ProgramsOnPath onPath;
     for (const LifeRow& row : rows) {
@@ -149,8 +154,8 @@ TEST(NoticeProcess, RunsUntilTerminatedAndEndsWithTheGivenCodeLeavingNothingBehi
         std::string commandLine = row.commandLine;
         STARTUPINFOA startup;
         PROCESS_INFORMATION process;
-        ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
-                                   nullptr, &startup, &process))
+        ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
+            nullptr, nullptr, &startup, &process))
             << ErrorText(GetLastError());
         const pid_t pid = static_cast<pid_t>(process.dwProcessId);
         if (row.aliveForMs > 0) {
@@ -181,8 +186,8 @@ TEST(NoticeProcess, RendersItsDialogInBothLanguages)
         GTEST_SKIP() << ProgramPath() << " not built; build the FlashNotice target";
     const DialogBaseUnits units = DialogUnitsOfFont("MS Sans Serif", 8);
     // Rounded as the dialog manager converts dialog units.
-    const SIZE expected{(247 * units.averageWidth + 2) / 4, (102 * units.height + 4) / 8};
-    for (const char* language : {"7", "9"}) {
+    const SIZE expected{ (247 * units.averageWidth + 2) / 4, (102 * units.height + 4) / 8 };
+    for (const char* language : { "7", "9" }) {
         SCOPED_TRACE(language);
         const std::string png = (PictureFolder() / (std::string("rendered-") + language + ".png")).string();
         std::filesystem::remove(png);
@@ -196,4 +201,4 @@ TEST(NoticeProcess, RendersItsDialogInBothLanguages)
         << "an unknown dialog fails";
 }
 
-}  // namespace
+} // namespace

@@ -18,8 +18,8 @@ namespace {
 
 struct LanguageRow {
     std::vector<std::string> arguments;
-    const char* commandLine;   // the text the application keeps
-    const char* pictureName;   // kept for review; null: not kept
+    const char* commandLine; // the text the application keeps
+    const char* pictureName; // kept for review; null: not kept
     LANGID templateLanguage;
 };
 
@@ -34,13 +34,13 @@ void ExpectRect(const RECT& actual, const RECT& expected, const char* what)
 TEST(NoticeWindow, TextsAndLayoutFollowTheLanguageWord)
 {
     const LanguageRow rows[] = {
-        {{"GERMAN"}, "GERMAN", "notice-german.png", kLanguageGerman},
-        {{}, "", "notice-english.png", kLanguageEnglish},
-        {{"german"}, "german", nullptr, kLanguageEnglish},
-        {{"FRENCH"}, "FRENCH", nullptr, kLanguageEnglish},
-        {{"GERMAN "}, "\"GERMAN \"", nullptr, kLanguageEnglish},
-        {{"GERMAN", "GERMAN"}, "GERMAN GERMAN", nullptr, kLanguageEnglish},
-        {{"CHINESE"}, "CHINESE", "notice-chinese.png", kLanguageEnglish},
+        { { "GERMAN" }, "GERMAN", "notice-german.png", kLanguageGerman },
+        { {}, "", "notice-english.png", kLanguageEnglish },
+        { { "german" }, "german", nullptr, kLanguageEnglish },
+        { { "FRENCH" }, "FRENCH", nullptr, kLanguageEnglish },
+        { { "GERMAN " }, "\"GERMAN \"", nullptr, kLanguageEnglish },
+        { { "GERMAN", "GERMAN" }, "GERMAN GERMAN", nullptr, kLanguageEnglish },
+        { { "CHINESE" }, "CHINESE", "notice-chinese.png", kLanguageEnglish },
     };
     for (const LanguageRow& row : rows) {
         SCOPED_TRACE(std::string("command line ") + row.commandLine);
@@ -50,10 +50,10 @@ TEST(NoticeWindow, TextsAndLayoutFollowTheLanguageWord)
             acted = true;
             for (const DialogItemTemplate& item : expected.items) {
                 if (item.id == IDC_ANIMATE)
-                    continue;   // takes the clip's size, checked with the clips
+                    continue; // takes the clip's size, checked with the clips
                 EXPECT_EQ(ControlText(dialog, item.id), item.text) << item.id;
-                ExpectRect(ControlRect(dialog, item.id), TemplateRect(dialog, item.x, item.y, item.cx, item.cy),
-                           std::to_string(item.id).c_str());
+                ExpectRect(ControlRect(dialog, item.id),
+                    TemplateRect(dialog, item.x, item.y, item.cx, item.cy), std::to_string(item.id).c_str());
             }
             const RECT animate = ControlRect(dialog, IDC_ANIMATE);
             const RECT animateTemplate = TemplateRect(dialog, expected.items[0].x, expected.items[0].y, 1, 1);
@@ -79,7 +79,7 @@ TEST(NoticeWindow, TextsAndLayoutFollowTheLanguageWord)
 
 TEST(NoticeWindow, FramelessWithARaisedEdgeAtTheTopLeftAndOnTheTaskBar)
 {
-    RunNotice({"GERMAN"}, [](HWND dialog) {
+    RunNotice({ "GERMAN" }, [](HWND dialog) {
         EXPECT_TRUE(IsWindowVisible(dialog));
         RECT frame;
         GetWindowRect(dialog, &frame);
@@ -107,13 +107,13 @@ TEST(NoticeWindow, FramelessWithARaisedEdgeAtTheTopLeftAndOnTheTaskBar)
 
 TEST(NoticeWindow, BothLinesInRedBoldItalicTimes)
 {
-    for (const char* language : {"GERMAN", "ENGLISH"}) {
+    for (const char* language : { "GERMAN", "ENGLISH" }) {
         SCOPED_TRACE(language);
-        RunNotice({language}, [](HWND dialog) {
+        RunNotice({ language }, [](HWND dialog) {
             HDC screen = GetDC(dialog);
             const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
             ReleaseDC(dialog, screen);
-            for (int id : {IDC_STORING_TEXT, IDC_POWER_TEXT}) {
+            for (int id : { IDC_STORING_TEXT, IDC_POWER_TEXT }) {
                 SCOPED_TRACE(id);
                 HWND text = GetDlgItem(dialog, id);
                 auto font = reinterpret_cast<HFONT>(SendMessageA(text, WM_GETFONT, 0, 0));
@@ -140,8 +140,8 @@ TEST(NoticeWindow, ShowsTheWaitCursorOverItAndItsControls)
 {
     RunNotice({}, [](HWND dialog) {
         HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
-        for (HWND under : {dialog, GetDlgItem(dialog, IDC_ANIMATE), GetDlgItem(dialog, IDC_STORING_TEXT),
-                           GetDlgItem(dialog, IDC_POWER_TEXT)}) {
+        for (HWND under : { dialog, GetDlgItem(dialog, IDC_ANIMATE), GetDlgItem(dialog, IDC_STORING_TEXT),
+                 GetDlgItem(dialog, IDC_POWER_TEXT) }) {
             SetCursor(LoadCursorA(nullptr, IDC_ARROW));
             EXPECT_EQ(UserHover(under), wait);
         }
@@ -156,7 +156,7 @@ TEST(NoticeWindow, DragIconAndWindowIconAreTheProgramIcon)
         const SIZE size = IconSize(dragIcon);
         EXPECT_GT(size.cx, 0);
         // WM_SETICON answers with the icon it replaces: the one the notice set.
-        for (WPARAM which : {ICON_BIG, ICON_SMALL}) {
+        for (WPARAM which : { ICON_BIG, ICON_SMALL }) {
             auto previous = reinterpret_cast<LPARAM>(
                 SendMessageA(dialog, WM_SETICON, which, reinterpret_cast<LPARAM>(dragIcon)));
             EXPECT_EQ(reinterpret_cast<HICON>(previous), dragIcon) << which;
@@ -174,15 +174,16 @@ TEST(NoticeWindow, EnterEscapeAndCloseEndTheNoticeWithExitCodeZero)
         INT_PTR result;
     };
     const Row rows[] = {
-        {"Enter", [](HWND d) { return UserPressEnter(d); }, IDOK},
-        {"Escape", [](HWND d) { return UserPressEscape(d); }, IDCANCEL},
-        {"close", [](HWND d) { return UserChooseSystemMenu(d, SC_CLOSE); }, IDCANCEL},
+        { "Enter", [](HWND d) { return UserPressEnter(d); }, IDOK },
+        { "Escape", [](HWND d) { return UserPressEscape(d); }, IDCANCEL },
+        { "close", [](HWND d) { return UserChooseSystemMenu(d, SC_CLOSE); }, IDCANCEL },
     };
     for (const Row& row : rows) {
-        const NoticeRun run = RunNotice({"GERMAN"}, [&](HWND dialog) { EXPECT_TRUE(row.act(dialog)) << row.name; });
+        const NoticeRun run
+            = RunNotice({ "GERMAN" }, [&](HWND dialog) { EXPECT_TRUE(row.act(dialog)) << row.name; });
         EXPECT_EQ(run.dialogResult, row.result) << row.name;
         EXPECT_EQ(run.exitCode, 0) << row.name;
     }
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,7 @@ GBufferedFileSerDev::GBufferedFileSerDev(const char* path, int mode)
         m_dwStatus = ErrorFromErrno(errno);
         return;
     }
-    struct stat st{};
+    struct stat st { };
     if (fstat(fileno(m_file), &st) != 0 || !S_ISREG(st.st_mode)) {
         m_dwStatus = S_ISDIR(st.st_mode) ? ERROR_ACCESS_DENIED : ERROR_READ_FAULT;
         std::fclose(m_file);

@@ -32,10 +32,10 @@ void Trace(const std::string& text)
         std::fprintf(stderr, "GATEWAY %s\n", text.c_str());
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Channel> Channel::Open(const net::Address& address, const std::string& device, DWORD option,
-                                       HWND window, UINT message, std::string& error)
+    HWND window, UINT message, std::string& error)
 {
     const int timeout = static_cast<int>(ScaledMilliseconds(kOpenTimeoutMs));
     const int fd = net::Connect(address, timeout, error);
@@ -43,8 +43,8 @@ std::unique_ptr<Channel> Channel::Open(const net::Address& address, const std::s
         return nullptr;
     wire::FrameDecoder decoder;
     wire::Message reply;
-    if (!net::SendMessage(fd, wire::MessageType::OpenChannel, wire::EncodeOpenChannel({device, option})) ||
-        !net::ReceiveMessage(fd, decoder, reply, timeout, error)) {
+    if (!net::SendMessage(fd, wire::MessageType::OpenChannel, wire::EncodeOpenChannel({ device, option }))
+        || !net::ReceiveMessage(fd, decoder, reply, timeout, error)) {
         if (error.empty())
             error = "the service closed the connection";
         net::CloseSocket(fd);
@@ -61,7 +61,7 @@ std::unique_ptr<Channel> Channel::Open(const net::Address& address, const std::s
         net::CloseSocket(fd);
         return nullptr;
     }
-    timeval tv{kSendTimeoutSeconds, 0};
+    timeval tv{ kSendTimeoutSeconds, 0 };
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     std::unique_ptr<Channel> channel(new Channel(fd, window, message));
     // Bytes that came with the answer (a failure right after opening) belong to the reader.
@@ -79,7 +79,10 @@ std::unique_ptr<Channel> Channel::Open(const net::Address& address, const std::s
     return channel;
 }
 
-Channel::Channel(int fd, HWND window, UINT message) : fd_(fd), window_(window), message_(message)
+Channel::Channel(int fd, HWND window, UINT message)
+    : fd_(fd)
+    , window_(window)
+    , message_(message)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -171,11 +174,12 @@ bool Channel::SendRequest(const std::uint8_t* bytes, std::size_t length)
 {
     if (bytes == nullptr || length == 0 || length >= wire::kMaxMessageSize)
         return false;
-    return Send(wire::MessageType::ServiceRequest, std::vector<std::uint8_t>(bytes, bytes + length), Pending::Service,
-                {});
+    return Send(wire::MessageType::ServiceRequest, std::vector<std::uint8_t>(bytes, bytes + length),
+        Pending::Service, {});
 }
 
-bool Channel::Send(wire::MessageType type, const std::vector<std::uint8_t>& payload, Pending kind, wire::SymbolOp op)
+bool Channel::Send(
+    wire::MessageType type, const std::vector<std::uint8_t>& payload, Pending kind, wire::SymbolOp op)
 {
     std::lock_guard order(postOrder_);
     {
@@ -206,7 +210,8 @@ bool Channel::Send(wire::MessageType type, const std::vector<std::uint8_t>& payl
         std::lock_guard guard(lock_);
         if (pending_ == kind) {
             awaitingReply_ = true;
-            deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMilliseconds(timeoutMs_));
+            deadline_ = std::chrono::steady_clock::now()
+                + std::chrono::milliseconds(ScaledMilliseconds(timeoutMs_));
         }
     }
     Wake();
@@ -296,7 +301,7 @@ void Channel::ReaderLoop()
             std::lock_guard guard(lock_);
             if (awaitingReply_) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      deadline_ - std::chrono::steady_clock::now())
+                    deadline_ - std::chrono::steady_clock::now())
                                       .count();
                 wait = left > 0 ? static_cast<int>(left) : 0;
             }
@@ -305,7 +310,7 @@ void Channel::ReaderLoop()
             Lose("no reply in time");
             return;
         }
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        pollfd fds[2] = { { fd_, POLLIN, 0 }, { wakeRead_, POLLIN, 0 } };
         const int rc = poll(fds, wakeRead_ >= 0 ? 2 : 1, wait);
         if (rc < 0 && errno != EINTR) {
             Lose(std::string("poll failed: ") + std::strerror(errno));
@@ -315,8 +320,7 @@ void Channel::ReaderLoop()
             continue;
         if (fds[1].revents & POLLIN) {
             char drain[64];
-            while (read(wakeRead_, drain, sizeof drain) > 0) {
-            }
+            while (read(wakeRead_, drain, sizeof drain) > 0) { }
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             std::uint8_t buffer[4096];
@@ -333,4 +337,4 @@ void Channel::ReaderLoop()
     }
 }
 
-}  // namespace gateway
+} // namespace gateway

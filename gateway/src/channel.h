@@ -22,7 +22,7 @@ public:
     // Connects to the service and asks it for a channel to the device; null with the reason
     // in error when the service or the device cannot be reached.
     static std::unique_ptr<Channel> Open(const net::Address& address, const std::string& device, DWORD option,
-                                         HWND window, UINT message, std::string& error);
+        HWND window, UINT message, std::string& error);
     ~Channel();
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
@@ -46,7 +46,8 @@ private:
 
     Channel(int fd, HWND window, UINT message);
     void StartReader();
-    bool Send(wire::MessageType type, const std::vector<std::uint8_t>& payload, Pending kind, wire::SymbolOp op);
+    bool Send(
+        wire::MessageType type, const std::vector<std::uint8_t>& payload, Pending kind, wire::SymbolOp op);
     void ReaderLoop();
     bool HandleMessage(const wire::Message& message, std::string& error);
     void Lose(const std::string& reason);
@@ -73,10 +74,10 @@ private:
     std::vector<std::uint8_t> reply_;
     std::map<wire::SymbolOp, DWORD> results_;
 
-    std::atomic<bool> closed_{false};
-    std::atomic<bool> lost_{false};
-    std::atomic<bool> progress_{false};
-    std::atomic<DWORD> timeoutMs_{5000};
+    std::atomic<bool> closed_{ false };
+    std::atomic<bool> lost_{ false };
+    std::atomic<bool> progress_{ false };
+    std::atomic<DWORD> timeoutMs_{ 5000 };
 };
 
-}  // namespace gateway
+} // namespace gateway

@@ -2,17 +2,22 @@
 #include <gateway/GUtil.h>
 
 DeviceParameter::DeviceParameter(DWORD id, DWORD type, std::string value)
-    : m_dwId(id), m_dwType(type), m_strValue(std::move(value))
+    : m_dwId(id)
+    , m_dwType(type)
+    , m_strValue(std::move(value))
 {
 }
 
 DeviceDescription::DeviceDescription(const char* name, const char* type, const char* address)
-    : m_strName(name ? name : ""), m_strType(type ? type : ""), m_strAddress(address ? address : "")
+    : m_strName(name ? name : "")
+    , m_strType(type ? type : "")
+    , m_strAddress(address ? address : "")
 {
 }
 
 DeviceDescription::DeviceDescription(const gateway::wire::DeviceRecord& record)
-    : m_strName(record.name), m_dwFlags(record.flags)
+    : m_strName(record.name)
+    , m_dwFlags(record.flags)
 {
     for (const auto& p : record.parameters)
         m_parameters.emplace_back(p.id, p.type, p.value);

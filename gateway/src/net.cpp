@@ -39,8 +39,8 @@ bool ResolveHost(const std::string& host, std::uint32_t& ipv4, std::string& erro
 
 bool ParsePort(const std::string& text, std::uint16_t& port, std::string& error)
 {
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoul(text) == 0 || std::stoul(text) > 65535) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos
+        || std::stoul(text) == 0 || std::stoul(text) > 65535) {
         error = "bad port \"" + text + "\"";
         return false;
     }
@@ -57,15 +57,15 @@ sockaddr_in ToSockaddr(const Address& address)
     return sa;
 }
 
-}  // namespace
+} // namespace
 
 bool ParseAddress(const std::string& text, Address& address, std::string& error)
 {
     Address result = address;
     const std::size_t colon = text.rfind(':');
     if (colon != std::string::npos) {
-        if (!ResolveHost(text.substr(0, colon), result.ipv4, error) ||
-            !ParsePort(text.substr(colon + 1), result.port, error))
+        if (!ResolveHost(text.substr(0, colon), result.ipv4, error)
+            || !ParsePort(text.substr(colon + 1), result.port, error))
             return false;
     } else if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
         if (!ParsePort(text, result.port, error))
@@ -80,8 +80,9 @@ bool ParseAddress(const std::string& text, Address& address, std::string& error)
 std::string FormatAddress(const Address& address)
 {
     const std::uint32_t a = address.ipv4;
-    return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." +
-           std::to_string((a >> 8) & 0xFF) + "." + std::to_string(a & 0xFF) + ":" + std::to_string(address.port);
+    return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "."
+        + std::to_string((a >> 8) & 0xFF) + "." + std::to_string(a & 0xFF) + ":"
+        + std::to_string(address.port);
 }
 
 int Connect(const Address& address, int realTimeoutMs, std::string& error)
@@ -94,7 +95,7 @@ int Connect(const Address& address, int realTimeoutMs, std::string& error)
     const sockaddr_in sa = ToSockaddr(address);
     int rc = connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
     if (rc != 0 && errno == EINPROGRESS) {
-        pollfd p{fd, POLLOUT, 0};
+        pollfd p{ fd, POLLOUT, 0 };
         rc = poll(&p, 1, realTimeoutMs);
         if (rc == 0) {
             error = "no answer from the gateway service at " + FormatAddress(address);
@@ -127,7 +128,7 @@ int ListenLoopback(std::uint16_t port, std::uint16_t& boundPort, std::string& er
     }
     const int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in sa = ToSockaddr(Address{0x7F000001, port});
+    sockaddr_in sa = ToSockaddr(Address{ 0x7F000001, port });
     if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(fd, 16) != 0) {
         error = "cannot listen on port " + std::to_string(port) + ": " + std::strerror(errno);
         close(fd);
@@ -165,8 +166,8 @@ bool SendMessage(int fd, wire::MessageType type, const std::vector<std::uint8_t>
     return SendAll(fd, frame.data(), frame.size());
 }
 
-bool ReceiveMessage(int fd, wire::FrameDecoder& decoder, wire::Message& message, int realTimeoutMs,
-                    std::string& error)
+bool ReceiveMessage(
+    int fd, wire::FrameDecoder& decoder, wire::Message& message, int realTimeoutMs, std::string& error)
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(realTimeoutMs < 0 ? 0 : realTimeoutMs);
@@ -182,19 +183,20 @@ bool ReceiveMessage(int fd, wire::FrameDecoder& decoder, wire::Message& message,
         }
         int wait = -1;
         if (realTimeoutMs >= 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) {
                 error = "no reply in time";
                 return false;
             }
             wait = static_cast<int>(left);
         }
-        pollfd p{fd, POLLIN, 0};
+        pollfd p{ fd, POLLIN, 0 };
         const int rc = poll(&p, 1, wait);
         if (rc < 0 && errno == EINTR)
             continue;
         if (rc == 0)
-            continue;  // the deadline check above ends the wait
+            continue; // the deadline check above ends the wait
         std::uint8_t buffer[4096];
         const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR)
@@ -211,4 +213,4 @@ bool ReceiveMessage(int fd, wire::FrameDecoder& decoder, wire::Message& message,
     }
 }
 
-}  // namespace gateway::net
+} // namespace gateway::net

@@ -17,7 +17,9 @@ std::mutex& SinkLock()
 
 NotifySink DefaultSink()
 {
-    return [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) { PostMessageA(window, message, wParam, lParam); };
+    return [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        PostMessageA(window, message, wParam, lParam);
+    };
 }
 
 NotifySink& CurrentSink()
@@ -26,7 +28,7 @@ NotifySink& CurrentSink()
     return sink;
 }
 
-}  // namespace
+} // namespace
 
 NotifySink SetNotifySink(NotifySink sink)
 {
@@ -46,4 +48,4 @@ void Notify(HWND window, UINT message, WPARAM kind, LPARAM value)
     sink(window, message, kind, value);
 }
 
-}  // namespace gateway
+} // namespace gateway

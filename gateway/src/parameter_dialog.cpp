@@ -24,7 +24,7 @@ ParameterDialogHandler& CurrentHandler()
     return handler;
 }
 
-}  // namespace
+} // namespace
 
 ParameterDialogHandler SetParameterDialogHandler(ParameterDialogHandler handler)
 {
@@ -39,12 +39,12 @@ std::vector<DeviceRow> FormatDeviceRows(const DeviceTable& table)
     std::vector<DeviceRow> rows;
     for (int i = 0; i < table.GetCount(); ++i) {
         const DeviceDescription* d = table.GetDevice(i);
-        DeviceRow row{d->GetName(), (d->GetFlags() & DEVICE_FLAG_CONNECTED) ? "connected" : "", ""};
+        DeviceRow row{ d->GetName(), (d->GetFlags() & DEVICE_FLAG_CONNECTED) ? "connected" : "", "" };
         for (const DeviceParameter& p : d->Parameters()) {
             if (!row.parameters.empty())
                 row.parameters += ", ";
-            row.parameters +=
-                std::to_string(p.GetId()) + "/" + std::to_string(p.GetType()) + "=" + p.GetParameter();
+            row.parameters
+                += std::to_string(p.GetId()) + "/" + std::to_string(p.GetType()) + "=" + p.GetParameter();
         }
         rows.push_back(std::move(row));
     }
@@ -89,8 +89,8 @@ bool LoadDeviceTable(const GatewayParameters& params, DeviceTable& table, std::s
     return session.Connect(AddressOf(params), 0, error) && session.ReadDeviceTable(table, error);
 }
 
-bool AcceptParameterDialog(GParameterDialogRecord& record, const GatewayParameters& chosen, const DeviceTable& table,
-                           int index)
+bool AcceptParameterDialog(
+    GParameterDialogRecord& record, const GatewayParameters& chosen, const DeviceTable& table, int index)
 {
     const DeviceDescription* device = table.GetDevice(index);
     if (device == nullptr)
@@ -103,7 +103,7 @@ bool AcceptParameterDialog(GParameterDialogRecord& record, const GatewayParamete
     return true;
 }
 
-}  // namespace gateway
+} // namespace gateway
 
 int GClientParameterDialog(HWND window, GParameterDialogRecord* record)
 {
@@ -118,8 +118,9 @@ int GClientParameterDialog(HWND window, GParameterDialogRecord* record)
         return handler(window, record) == 1 ? 1 : 0;
     // A caller that shows the wait cursor while it reaches the gateway gets it back afterwards.
     const HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-    const INT_PTR result = RunNamedModal(NamedModalRequest{gateway::kParameterDialogModalName, window, record},
-                                         [&] { return static_cast<INT_PTR>(gateway::RunParameterDialog(window, record)); });
+    const INT_PTR result
+        = RunNamedModal(NamedModalRequest{ gateway::kParameterDialogModalName, window, record },
+            [&] { return static_cast<INT_PTR>(gateway::RunParameterDialog(window, record)); });
     SetCursor(previous);
     return result == 1 ? 1 : 0;
 }

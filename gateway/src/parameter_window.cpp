@@ -18,12 +18,12 @@ constexpr char kFallbackCaption[] = "Gateway";
 
 DialogItemTemplate Label(LPCSTR text, int id, short x, short y, short cx, short cy)
 {
-    return {WC_STATICA, text, id, kChild | SS_LEFT, 0, x, y, cx, cy};
+    return { WC_STATICA, text, id, kChild | SS_LEFT, 0, x, y, cx, cy };
 }
 
 DialogItemTemplate Button(LPCSTR text, int id, short x, short y, short cx, short cy, DWORD extra = 0)
 {
-    return {WC_BUTTONA, text, id, kChild | WS_TABSTOP | extra, 0, x, y, cx, cy};
+    return { WC_BUTTONA, text, id, kChild | WS_TABSTOP | extra, 0, x, y, cx, cy };
 }
 
 const DialogTemplate& ParameterTemplate()
@@ -36,12 +36,14 @@ const DialogTemplate& ParameterTemplate()
         d.caption = kFallbackCaption;
         d.items = {
             Label("Gateway (host:port):", IDC_STATIC, 7, 9, 78, 8),
-            {WC_EDITA, "", IDC_GATEWAY_ADDRESS, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 88, 7, 142, 12},
+            { WC_EDITA, "", IDC_GATEWAY_ADDRESS, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 88, 7,
+                142, 12 },
             Button("Refresh", IDC_GATEWAY_REFRESH, 236, 6, 57, 14),
             Label("Devices of the gateway:", IDC_STATIC, 7, 26, 150, 8),
-            {WC_LISTVIEWA, "", IDC_GATEWAY_DEVICES,
-             kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER, 0, 7,
-             37, 286, 108},
+            { WC_LISTVIEWA, "", IDC_GATEWAY_DEVICES,
+                kChild | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS
+                    | LVS_NOSORTHEADER,
+                0, 7, 37, 286, 108 },
             Label("", IDC_GATEWAY_STATUS, 7, 150, 286, 16),
             Button("OK", IDOK, 186, 169, 50, 14, BS_DEFPUSHBUTTON),
             Button("Cancel", IDCANCEL, 243, 169, 50, 14),
@@ -55,7 +57,7 @@ struct Column {
     const char* title;
     int width;
 };
-constexpr Column kColumns[] = {{"Device", 130}, {"Connection", 80}, {"Parameters", 220}};
+constexpr Column kColumns[] = { { "Device", 130 }, { "Connection", 80 }, { "Parameters", 220 } };
 
 // What the open dialog works on: the caller's record and the table last read, with the
 // address it was read from (an OK after the address changed reads the table again first).
@@ -66,7 +68,10 @@ struct DialogData {
     bool tableRead = false;
 };
 
-DialogData* DataOf(HWND dialog) { return reinterpret_cast<DialogData*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
+DialogData* DataOf(HWND dialog)
+{
+    return reinterpret_cast<DialogData*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
 
 std::string ItemText(HWND dialog, int id)
 {
@@ -122,8 +127,9 @@ void ShowRows(HWND dialog, const DeviceTable& table, const DeviceDescription& cu
         item.iItem = i;
         item.pszText = const_cast<LPSTR>(row.name.c_str());
         item.lParam = i;
-        const int index = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-        const std::string* cells[] = {&row.state, &row.parameters};
+        const int index
+            = static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+        const std::string* cells[] = { &row.state, &row.parameters };
         for (int sub = 1; sub <= 2; ++sub) {
             LVITEMA cell;
             cell.iSubItem = sub;
@@ -156,8 +162,8 @@ void ReadTable(HWND dialog, DialogData& data, const GatewayParameters& from)
     else if (data.table.GetCount() == 0)
         status = "The gateway at " + where + " lists no devices.";
     else
-        status = std::to_string(data.table.GetCount()) + (data.table.GetCount() == 1 ? " device" : " devices") +
-                 " at " + where + ". Choose the controller and press OK.";
+        status = std::to_string(data.table.GetCount()) + (data.table.GetCount() == 1 ? " device" : " devices")
+            + " at " + where + ". Choose the controller and press OK.";
     SetDlgItemTextA(dialog, IDC_GATEWAY_STATUS, status.c_str());
 }
 
@@ -239,7 +245,8 @@ INT_PTR ParameterDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         }
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header != nullptr && header->idFrom == static_cast<UINT_PTR>(IDC_GATEWAY_DEVICES) && header->code == NM_DBLCLK) {
+        if (header != nullptr && header->idFrom == static_cast<UINT_PTR>(IDC_GATEWAY_DEVICES)
+            && header->code == NM_DBLCLK) {
             const auto* activate = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
             if (activate->iItem >= 0)
                 OnOk(dialog, *data);
@@ -255,7 +262,7 @@ INT_PTR ParameterDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
-}  // namespace
+} // namespace
 
 HINSTANCE ParameterDialogModule()
 {
@@ -264,7 +271,7 @@ HINSTANCE ParameterDialogModule()
     std::call_once(registered, [] {
         module = CORVANE_THIS_MODULE();
         ModuleResources resources;
-        resources.dialogs.push_back(DialogResource{kParameterDialogTemplate, 0, &ParameterTemplate()});
+        resources.dialogs.push_back(DialogResource{ kParameterDialogTemplate, 0, &ParameterTemplate() });
         RegisterModuleResources(module, std::move(resources));
     });
     return module;
@@ -277,8 +284,8 @@ int RunParameterDialog(HWND owner, GParameterDialogRecord* record)
     DialogData data;
     data.record = record;
     const INT_PTR result = DialogBoxParamA(ParameterDialogModule(), kParameterDialogTemplate, owner,
-                                           ParameterDialogProc, reinterpret_cast<LPARAM>(&data));
+        ParameterDialogProc, reinterpret_cast<LPARAM>(&data));
     return result == 1 ? 1 : 0;
 }
 
-}  // namespace gateway
+} // namespace gateway

@@ -14,9 +14,9 @@ net::Address AddressOf(const GatewayParameters& params)
     if (params.dwAddress == 0 && params.dwPort == 0) {
         GatewayParameters defaults{};
         InitGP(&defaults);
-        return {defaults.dwAddress, static_cast<std::uint16_t>(defaults.dwPort)};
+        return { defaults.dwAddress, static_cast<std::uint16_t>(defaults.dwPort) };
     }
-    return {params.dwAddress, static_cast<std::uint16_t>(params.dwPort)};
+    return { params.dwAddress, static_cast<std::uint16_t>(params.dwPort) };
 }
 
 bool Session::Connect(const net::Address& address, DWORD password, std::string& error)
@@ -28,8 +28,9 @@ bool Session::Connect(const net::Address& address, DWORD password, std::string& 
         return false;
     decoder_ = wire::FrameDecoder();
     wire::Message reply;
-    if (!net::SendMessage(fd, wire::MessageType::Hello, wire::EncodeHello({wire::kProtocolVersion, password})) ||
-        !net::ReceiveMessage(fd, decoder_, reply, timeout, error)) {
+    if (!net::SendMessage(
+            fd, wire::MessageType::Hello, wire::EncodeHello({ wire::kProtocolVersion, password }))
+        || !net::ReceiveMessage(fd, decoder_, reply, timeout, error)) {
         if (error.empty())
             error = "the service closed the connection";
         net::CloseSocket(fd);
@@ -59,8 +60,8 @@ bool Session::ReadDeviceTable(DeviceTable& table, std::string& error)
     }
     const int timeout = static_cast<int>(ScaledMilliseconds(kSessionTimeoutMs));
     wire::Message reply;
-    if (!net::SendMessage(fd_, wire::MessageType::GetDeviceTable, {}) ||
-        !net::ReceiveMessage(fd_, decoder_, reply, timeout, error)) {
+    if (!net::SendMessage(fd_, wire::MessageType::GetDeviceTable, {})
+        || !net::ReceiveMessage(fd_, decoder_, reply, timeout, error)) {
         if (error.empty())
             error = "the service closed the connection";
         Disconnect();
@@ -82,4 +83,4 @@ void Session::Disconnect()
     fd_ = -1;
 }
 
-}  // namespace gateway
+} // namespace gateway

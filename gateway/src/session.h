@@ -31,4 +31,4 @@ private:
     wire::FrameDecoder decoder_;
 };
 
-}  // namespace gateway
+} // namespace gateway

@@ -36,7 +36,10 @@ private:
 // Every read checks the remaining length first; once a read fails, all later reads fail too.
 class ByteReader {
 public:
-    explicit ByteReader(std::span<const std::uint8_t> data) : data_(data) {}
+    explicit ByteReader(std::span<const std::uint8_t> data)
+        : data_(data)
+    {
+    }
     bool U8(std::uint8_t& v)
     {
         if (!Have(1))
@@ -88,7 +91,7 @@ private:
 constexpr std::size_t kMinDeviceBytes = 2 + 4 + 2;
 constexpr std::size_t kMinParameterBytes = 4 + 4 + 2;
 
-}  // namespace
+} // namespace
 
 bool IsKnownMessageType(std::uint8_t type)
 {
@@ -183,8 +186,8 @@ FrameDecoder::Status FrameDecoder::Next(Message& out)
         return Status::Error;
     }
     if (length > kMaxMessageSize) {
-        error_ = "frame of " + std::to_string(length) + " bytes exceeds the limit of " +
-                 std::to_string(kMaxMessageSize);
+        error_ = "frame of " + std::to_string(length) + " bytes exceeds the limit of "
+            + std::to_string(kMaxMessageSize);
         return Status::Error;
     }
     if (available < kLengthFieldSize + length)
@@ -259,7 +262,8 @@ std::optional<std::vector<DeviceRecord>> DecodeDeviceTable(std::span<const std::
     std::vector<DeviceRecord> devices(count);
     for (DeviceRecord& d : devices) {
         std::uint16_t params = 0;
-        if (!r.Text(d.name) || !r.U32(d.flags) || !r.U16(params) || params * kMinParameterBytes > r.Remaining())
+        if (!r.Text(d.name) || !r.U32(d.flags) || !r.U16(params)
+            || params * kMinParameterBytes > r.Remaining())
             return std::nullopt;
         d.parameters.resize(params);
         for (ParameterRecord& p : d.parameters) {
@@ -307,7 +311,7 @@ std::optional<std::uint32_t> DecodeStatus(std::span<const std::uint8_t> payload)
 
 std::vector<std::uint8_t> EncodeSymbolService(SymbolOp op)
 {
-    return {static_cast<std::uint8_t>(op)};
+    return { static_cast<std::uint8_t>(op) };
 }
 
 std::optional<SymbolOp> DecodeSymbolService(std::span<const std::uint8_t> payload)
@@ -336,4 +340,4 @@ std::optional<SymbolResult> DecodeSymbolResult(std::span<const std::uint8_t> pay
     return s;
 }
 
-}  // namespace gateway::wire
+} // namespace gateway::wire

@@ -17,7 +17,7 @@ fs::path WriteFile(const std::string& name, const std::vector<char>& bytes)
     return path;
 }
 
-}  // namespace
+} // namespace
 
 TEST(GBufferedFileSerDev, ReadsTheWholeFileInBlocks)
 {
@@ -35,7 +35,7 @@ TEST(GBufferedFileSerDev, ReadsTheWholeFileInBlocks)
         sizes.push_back(n);
         got.insert(got.end(), block, block + n);
     }
-    EXPECT_EQ(sizes, (std::vector<DWORD>{1024, 1024, 452}));
+    EXPECT_EQ(sizes, (std::vector<DWORD>{ 1024, 1024, 452 }));
     EXPECT_EQ(got, bytes);
     fs::remove(path);
 }
@@ -58,9 +58,9 @@ TEST(GBufferedFileSerDev, FailsToOpenWhatIsNotAReadableFile)
         std::string path;
         int mode;
     } cases[] = {
-        {"missing file", "/nonexistent/dir/font.xft", 0},
-        {"directory", fs::temp_directory_path().string(), 0},
-        {"unsupported mode", "/etc/hostname", 1},
+        { "missing file", "/nonexistent/dir/font.xft", 0 },
+        { "directory", fs::temp_directory_path().string(), 0 },
+        { "unsupported mode", "/etc/hostname", 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

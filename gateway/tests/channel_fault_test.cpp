@@ -34,7 +34,8 @@ std::vector<std::uint8_t> Frame(wire::MessageType type, const std::vector<std::u
 class RoguePeer {
 public:
     RoguePeer(std::vector<std::uint8_t> openReply, std::vector<std::uint8_t> afterRequest)
-        : openReply_(std::move(openReply)), afterRequest_(std::move(afterRequest))
+        : openReply_(std::move(openReply))
+        , afterRequest_(std::move(afterRequest))
     {
         std::string error;
         listen_ = net::ListenLoopback(0, port_, error);
@@ -71,7 +72,7 @@ private:
             while (net::ReceiveMessage(fd, decoder, m, 2000, error)) {
                 if (m.type == wire::MessageType::Hello) {
                     net::SendMessage(fd, wire::MessageType::HelloReply, wire::EncodeHelloReply({}));
-                    break;  // the gateway connection stays open, idle
+                    break; // the gateway connection stays open, idle
                 }
                 if (m.type == wire::MessageType::OpenChannel) {
                     net::SendAll(fd, openReply_.data(), openReply_.size());
@@ -88,7 +89,7 @@ private:
     std::vector<std::uint8_t> afterRequest_;
     int listen_ = -1;
     std::uint16_t port_ = 0;
-    std::atomic<bool> done_{false};
+    std::atomic<bool> done_{ false };
     std::thread thread_;
 };
 
@@ -114,7 +115,7 @@ struct Recorder {
 
 const std::vector<std::uint8_t> kOpenOk = Frame(wire::MessageType::OpenChannelReply, wire::EncodeStatus(0));
 
-}  // namespace
+} // namespace
 
 TEST(ChannelFaults, BrokenRepliesEndInOneConnectionLost)
 {
@@ -122,14 +123,14 @@ TEST(ChannelFaults, BrokenRepliesEndInOneConnectionLost)
         const char* what;
         std::vector<std::uint8_t> afterRequest;
     } cases[] = {
-        {"frame length of four gigabytes", Raw({0xFF, 0xFF, 0xFF, 0xFF, 0x90})},
-        {"empty frame", Raw({0, 0, 0, 0})},
-        {"unknown message type", Raw({1, 0, 0, 0, 0x42})},
-        {"result of another operation", Frame(wire::MessageType::SymbolResult, Raw({3, 1, 0, 0, 0}))},
-        {"result with a short payload", Frame(wire::MessageType::SymbolResult, Raw({1, 1}))},
-        {"byte reply to an operation", Frame(wire::MessageType::ServiceReply, Raw({0}))},
-        {"request from the service", Frame(wire::MessageType::Hello, wire::EncodeHello({}))},
-        {"controller connection failed", Frame(wire::MessageType::ChannelFailed, wire::EncodeStatus(2))},
+        { "frame length of four gigabytes", Raw({ 0xFF, 0xFF, 0xFF, 0xFF, 0x90 }) },
+        { "empty frame", Raw({ 0, 0, 0, 0 }) },
+        { "unknown message type", Raw({ 1, 0, 0, 0, 0x42 }) },
+        { "result of another operation", Frame(wire::MessageType::SymbolResult, Raw({ 3, 1, 0, 0, 0 })) },
+        { "result with a short payload", Frame(wire::MessageType::SymbolResult, Raw({ 1, 1 })) },
+        { "byte reply to an operation", Frame(wire::MessageType::ServiceReply, Raw({ 0 })) },
+        { "request from the service", Frame(wire::MessageType::Hello, wire::EncodeHello({})) },
+        { "controller connection failed", Frame(wire::MessageType::ChannelFailed, wire::EncodeStatus(2)) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,7 +146,7 @@ TEST(ChannelFaults, BrokenRepliesEndInOneConnectionLost)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         {
             std::lock_guard guard(recorder.lock);
-            EXPECT_EQ(recorder.kinds, std::vector<WPARAM>{GATEWAY_CONNECTION_LOST});
+            EXPECT_EQ(recorder.kinds, std::vector<WPARAM>{ GATEWAY_CONNECTION_LOST });
         }
         EXPECT_EQ(GSymLoginResult(channel), 0u);
         GSymCloseChannel(channel);
@@ -158,7 +159,7 @@ TEST(ChannelFaults, UnsolicitedReplyWithoutRequestIsAConnectionError)
     RoguePeer peer(
         [] {
             auto bytes = kOpenOk;
-            const auto stray = Frame(wire::MessageType::ServiceReply, Raw({0, 0, 0, 0}));
+            const auto stray = Frame(wire::MessageType::ServiceReply, Raw({ 0, 0, 0, 0 }));
             bytes.insert(bytes.end(), stray.begin(), stray.end());
             return bytes;
         }(),
@@ -181,11 +182,11 @@ TEST(ChannelFaults, MalformedChannelAnswerRefusesTheChannel)
         const char* what;
         std::vector<std::uint8_t> openReply;
     } cases[] = {
-        {"short status", Frame(wire::MessageType::OpenChannelReply, Raw({0, 0, 0}))},
-        {"wrong message", Frame(wire::MessageType::SymbolResult, Raw({1, 1, 0, 0, 0}))},
-        {"refused", Frame(wire::MessageType::OpenChannelReply, wire::EncodeStatus(1))},
-        {"oversized frame", Raw({0x00, 0x00, 0x00, 0x10, 0x83})},
-        {"nothing", {}},
+        { "short status", Frame(wire::MessageType::OpenChannelReply, Raw({ 0, 0, 0 })) },
+        { "wrong message", Frame(wire::MessageType::SymbolResult, Raw({ 1, 1, 0, 0, 0 })) },
+        { "refused", Frame(wire::MessageType::OpenChannelReply, wire::EncodeStatus(1)) },
+        { "oversized frame", Raw({ 0x00, 0x00, 0x00, 0x10, 0x83 }) },
+        { "nothing", {} },
     };
     // A service that never answers is given up after the open time; scaled down here.
     const double scale = GetTimeScale();

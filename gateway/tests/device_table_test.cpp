@@ -9,11 +9,11 @@ namespace {
 
 DeviceTable SampleTable()
 {
-    return DeviceTable({{"RQ-CPU601", 0, {{1001, 10, "10.0.0.2"}}},
-                        {"RQ-CPU702", DEVICE_FLAG_CONNECTED | 1, {{1000, 15, "COM2"}, {1001, 10, "10.0.0.3"}}}});
+    return DeviceTable({ { "RQ-CPU601", 0, { { 1001, 10, "10.0.0.2" } } },
+        { "RQ-CPU702", DEVICE_FLAG_CONNECTED | 1, { { 1000, 15, "COM2" }, { 1001, 10, "10.0.0.3" } } } });
 }
 
-}  // namespace
+} // namespace
 
 TEST(DeviceTable, LooksUpParametersByIdAndType)
 {

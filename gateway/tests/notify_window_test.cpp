@@ -26,7 +26,7 @@ std::vector<Received>* g_received = nullptr;
 INT_PTR RecordingProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_GATEWAY_NOTIFY && g_received != nullptr) {
-        g_received->push_back({message, wParam, lParam, IsUiThread()});
+        g_received->push_back({ message, wParam, lParam, IsUiThread() });
         return TRUE;
     }
     return message == WM_INITDIALOG ? TRUE : FALSE;
@@ -50,14 +50,14 @@ bool WaitForCompletion(const std::vector<Received>& received, std::size_t& seen,
 
 TEST(GatewayNotifyWindow, DefaultSinkPostsToTheWindowThatOpenedTheChannel)
 {
-    GatewaySimProcess sim({"--device", "RQ-CPU702,port=COM1", "--hwident-byte20", "1"});
+    GatewaySimProcess sim({ "--device", "RQ-CPU702,port=COM1", "--hwident-byte20", "1" });
     ASSERT_TRUE(sim.Running()) << sim.Problem();
-    gateway::SetNotifySink(nullptr);  // the default: posted window messages
+    gateway::SetNotifySink(nullptr); // the default: posted window messages
 
     std::vector<Received> received;
     g_received = &received;
     DialogTemplate hidden;
-    hidden.style = WS_POPUP | WS_CAPTION | DS_SETFONT;  // not visible
+    hidden.style = WS_POPUP | WS_CAPTION | DS_SETFONT; // not visible
     hidden.cx = 50;
     hidden.cy = 20;
     HWND window = CreateDialogIndirectParamA(nullptr, &hidden, nullptr, RecordingProc, 0);
@@ -100,7 +100,7 @@ TEST(GatewayNotifyWindow, DefaultSinkPostsToTheWindowThatOpenedTheChannel)
     for (std::size_t i = before; i < received.size(); ++i)
         if (received[i].kind == GATEWAY_WRITE_PROGRESS)
             progress.push_back(received[i].value);
-    EXPECT_EQ(progress, std::vector<LPARAM>{33}) << "one piece of 33 bytes";
+    EXPECT_EQ(progress, std::vector<LPARAM>{ 33 }) << "one piece of 33 bytes";
 
     // The service goes away: kind 1, once.
     sim.Kill();
@@ -117,4 +117,4 @@ TEST(GatewayNotifyWindow, DefaultSinkPostsToTheWindowThatOpenedTheChannel)
     g_received = nullptr;
 }
 
-}  // namespace
+} // namespace

@@ -11,12 +11,12 @@ namespace {
 
 DeviceTable SampleTable()
 {
-    return DeviceTable({{"RQ-CPU601", 0, {{1001, 10, "10.0.0.2"}}},
-                        {"RQ-CPU702", DEVICE_FLAG_CONNECTED, {{1000, 15, "COM2"}, {1001, 10, "10.0.0.3"}}},
-                        {"LM5R-342", DEVICE_FLAG_CONNECTED, {}}});
+    return DeviceTable({ { "RQ-CPU601", 0, { { 1001, 10, "10.0.0.2" } } },
+        { "RQ-CPU702", DEVICE_FLAG_CONNECTED, { { 1000, 15, "COM2" }, { 1001, 10, "10.0.0.3" } } },
+        { "LM5R-342", DEVICE_FLAG_CONNECTED, {} } });
 }
 
-}  // namespace
+} // namespace
 
 TEST(GatewayParameters, InitTakesTheServiceAddressFromTheEnvironment)
 {
@@ -24,13 +24,13 @@ TEST(GatewayParameters, InitTakesTheServiceAddressFromTheEnvironment)
         const char* env;
         const char* expected;
     } cases[] = {
-        {nullptr, "127.0.0.1:31410"},
-        {"", "127.0.0.1:31410"},
-        {"40001", "127.0.0.1:40001"},
-        {"10.1.2.3:502", "10.1.2.3:502"},
-        {"10.1.2.3", "10.1.2.3:31410"},
-        {"127.0.0.1:99999", "127.0.0.1:31410"},
-        {"127.0.0.1:", "127.0.0.1:31410"},
+        { nullptr, "127.0.0.1:31410" },
+        { "", "127.0.0.1:31410" },
+        { "40001", "127.0.0.1:40001" },
+        { "10.1.2.3:502", "10.1.2.3:502" },
+        { "10.1.2.3", "10.1.2.3:31410" },
+        { "127.0.0.1:99999", "127.0.0.1:31410" },
+        { "127.0.0.1:", "127.0.0.1:31410" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.env ? c.env : "(unset)");
@@ -66,7 +66,8 @@ TEST(ParameterDialog, AddressTextThatDoesNotParseLeavesTheRecord)
     GatewayParameters params{};
     InitGP(&params);
     std::string error;
-    for (const char* bad : {"", "127.0.0.1:0", "127.0.0.1:65536", "127.0.0.1:12x", "no.such.host.invalid:1"}) {
+    for (const char* bad :
+        { "", "127.0.0.1:0", "127.0.0.1:65536", "127.0.0.1:12x", "no.such.host.invalid:1" }) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ParseGatewayAddress(bad, params, error));
         EXPECT_EQ(FormatGatewayAddress(params), "127.0.0.1:31410");
@@ -92,7 +93,7 @@ TEST(ParameterDialog, InitialSelection)
     EXPECT_EQ(InitialSelection(table, DeviceDescription("LM5R-342")), 2) << "the caller's device first";
     EXPECT_EQ(InitialSelection(table, DeviceDescription()), 1) << "else the first connected entry";
     EXPECT_EQ(InitialSelection(table, DeviceDescription("gone")), 1);
-    EXPECT_EQ(InitialSelection(DeviceTable({{"A", 0, {}}}), DeviceDescription()), 0);
+    EXPECT_EQ(InitialSelection(DeviceTable({ { "A", 0, {} } }), DeviceDescription()), 0);
     EXPECT_EQ(InitialSelection(DeviceTable(), DeviceDescription("A")), -1);
 }
 

@@ -41,7 +41,10 @@ std::string Cell(HWND list, int row, int column)
     return text;
 }
 
-int Rows(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+int Rows(HWND list)
+{
+    return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+}
 
 // A port on loopback where nothing listens.
 std::uint16_t ClosedPort()
@@ -63,8 +66,8 @@ protected:
         record.pszTitle = "Please login!";
         // The dialog itself runs; `act` below works inside it.
         user.AnswerNamed(gateway::kParameterDialogModalName, [](const NamedModalRequest& request) {
-            return static_cast<INT_PTR>(
-                gateway::RunParameterDialog(request.owner, static_cast<GParameterDialogRecord*>(request.data)));
+            return static_cast<INT_PTR>(gateway::RunParameterDialog(
+                request.owner, static_cast<GParameterDialogRecord*>(request.data)));
         });
     }
     void TearDown() override { EXPECT_TRUE(user.unexpected.empty()) << user.unexpected.front(); }
@@ -95,7 +98,7 @@ protected:
 
 TEST_F(ParameterWindow, ShowsTheServicesTableAndReturnsTheClickedDevice)
 {
-    if (!StartSim({"--device", "RQ-CPU601,port=COM3", "--device", "RQ-CPU702,port=COM1,tcp=10.0.0.3"}))
+    if (!StartSim({ "--device", "RQ-CPU601,port=COM3", "--device", "RQ-CPU702,port=COM1,tcp=10.0.0.3" }))
         return;
     const std::string address = "127.0.0.1:" + std::to_string(sim->Port());
     const int result = Run([&](HWND dialog) {
@@ -109,7 +112,8 @@ TEST_F(ParameterWindow, ShowsTheServicesTableAndReturnsTheClickedDevice)
         EXPECT_EQ(Cell(list, 1, 2), "1000/15=COM1, 1001/10=10.0.0.3");
         EXPECT_NE(Text(dialog, gateway::IDC_GATEWAY_STATUS).find("2 devices"), std::string::npos);
         // For review: the dialog as the user sees it.
-        EXPECT_TRUE(SaveWindowPicture(dialog, (fs::temp_directory_path() / "gateway-parameter-dialog.png").string()));
+        EXPECT_TRUE(
+            SaveWindowPicture(dialog, (fs::temp_directory_path() / "gateway-parameter-dialog.png").string()));
         ASSERT_TRUE(UserClickListViewRow(list, 1));
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDOK)));
     });
@@ -125,7 +129,7 @@ TEST_F(ParameterWindow, ShowsTheServicesTableAndReturnsTheClickedDevice)
 
 TEST_F(ParameterWindow, ConnectedDeviceIsMarkedAndTheCallersDeviceIsPreselected)
 {
-    if (!StartSim({"--device", "A,flags=4", "--device", "B", "--device", "C"}))
+    if (!StartSim({ "--device", "A,flags=4", "--device", "B", "--device", "C" }))
         return;
     device = DeviceDescription("C");
     const int result = Run([&](HWND dialog) {
@@ -142,12 +146,12 @@ TEST_F(ParameterWindow, ConnectedDeviceIsMarkedAndTheCallersDeviceIsPreselected)
 
 TEST_F(ParameterWindow, CancelLeavesTheRecordAndCopies)
 {
-    if (!StartSim({"--device", "RQ-CPU702"}))
+    if (!StartSim({ "--device", "RQ-CPU702" }))
         return;
     device = DeviceDescription("previous");
     const GatewayParameters outBefore = record.out;
-    for (auto cancel : {+[](HWND d) { return UserClick(GetDlgItem(d, IDCANCEL)); }, +[](HWND d) { return UserClose(d); },
-                        +[](HWND d) { return UserPressEscape(d); }}) {
+    for (auto cancel : { +[](HWND d) { return UserClick(GetDlgItem(d, IDCANCEL)); },
+             +[](HWND d) { return UserClose(d); }, +[](HWND d) { return UserPressEscape(d); } }) {
         const int result = Run([&](HWND dialog) {
             ASSERT_TRUE(UserClickListViewRow(GetDlgItem(dialog, gateway::IDC_GATEWAY_DEVICES), 0));
             ASSERT_TRUE(cancel(dialog));
@@ -161,9 +165,9 @@ TEST_F(ParameterWindow, CancelLeavesTheRecordAndCopies)
 
 TEST_F(ParameterWindow, ATypedAddressIsCheckedAndItsTableShownBeforeOk)
 {
-    if (!StartSim({"--device", "FIRST"}))
+    if (!StartSim({ "--device", "FIRST" }))
         return;
-    GatewaySimProcess second({"--device", "SECOND,port=COM2"});
+    GatewaySimProcess second({ "--device", "SECOND,port=COM2" });
     ASSERT_TRUE(second.Running()) << second.Problem();
     const std::string secondAddress = "127.0.0.1:" + std::to_string(second.Port());
 
@@ -250,4 +254,4 @@ TEST(ParameterDialogSeam, TheTemplateRendersUnderItsName)
     EXPECT_GT(fs::file_size(out), 1000u);
 }
 
-}  // namespace
+} // namespace

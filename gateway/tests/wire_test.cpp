@@ -15,12 +15,12 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(FrameDecoder, DeliversFramesFedOneByteAtATime)
 {
-    const auto first = EncodeFrame(MessageType::ServiceReply, Bytes({0, 1, 2, 3}));
-    const auto second = EncodeFrame(MessageType::SymbolResult, EncodeSymbolResult({SymbolOp::Login, 1}));
+    const auto first = EncodeFrame(MessageType::ServiceReply, Bytes({ 0, 1, 2, 3 }));
+    const auto second = EncodeFrame(MessageType::SymbolResult, EncodeSymbolResult({ SymbolOp::Login, 1 }));
     std::vector<std::uint8_t> stream = first;
     stream.insert(stream.end(), second.begin(), second.end());
 
@@ -34,7 +34,7 @@ TEST(FrameDecoder, DeliversFramesFedOneByteAtATime)
     }
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].type, MessageType::ServiceReply);
-    EXPECT_EQ(got[0].payload, Bytes({0, 1, 2, 3}));
+    EXPECT_EQ(got[0].payload, Bytes({ 0, 1, 2, 3 }));
     EXPECT_EQ(got[1].type, MessageType::SymbolResult);
     const auto result = DecodeSymbolResult(got[1].payload);
     ASSERT_TRUE(result);
@@ -52,7 +52,7 @@ TEST(FrameDecoder, PassesServiceBytesThroughUnchanged)
     std::copy(name.begin(), name.end(), request.begin() + 4);
     const auto frame = EncodeFrame(MessageType::ServiceRequest, request);
     ASSERT_EQ(frame.size(), 4u + 1u + 33u);
-    EXPECT_EQ(frame[0], 34);  // length counts the type byte
+    EXPECT_EQ(frame[0], 34); // length counts the type byte
     EXPECT_EQ(frame[4], 0x11);
     FrameDecoder decoder;
     decoder.Feed(frame.data(), frame.size());
@@ -69,11 +69,11 @@ struct BadFrame {
 TEST(FrameDecoder, RefusesMalformedFramesAndStaysFailed)
 {
     const std::vector<BadFrame> cases = {
-        {"empty frame", Bytes({0, 0, 0, 0})},
-        {"length just above the limit", Bytes({0x01, 0x00, 0x01, 0x00, 0x91})},
-        {"length of four gigabytes", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x91})},
-        {"unknown message type", Bytes({1, 0, 0, 0, 0x7F})},
-        {"type zero", Bytes({2, 0, 0, 0, 0x00, 0x00})},
+        { "empty frame", Bytes({ 0, 0, 0, 0 }) },
+        { "length just above the limit", Bytes({ 0x01, 0x00, 0x01, 0x00, 0x91 }) },
+        { "length of four gigabytes", Bytes({ 0xFF, 0xFF, 0xFF, 0xFF, 0x91 }) },
+        { "unknown message type", Bytes({ 1, 0, 0, 0, 0x7F }) },
+        { "type zero", Bytes({ 2, 0, 0, 0, 0x00, 0x00 }) },
     };
     for (const BadFrame& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,7 +83,7 @@ TEST(FrameDecoder, RefusesMalformedFramesAndStaysFailed)
         EXPECT_EQ(decoder.Next(m), FrameDecoder::Status::Error);
         EXPECT_FALSE(decoder.Error().empty());
         // A valid frame afterwards must not be taken: the stream has lost its framing.
-        const auto good = EncodeFrame(MessageType::ServiceReply, Bytes({0}));
+        const auto good = EncodeFrame(MessageType::ServiceReply, Bytes({ 0 }));
         decoder.Feed(good.data(), good.size());
         EXPECT_EQ(decoder.Next(m), FrameDecoder::Status::Error);
     }
@@ -103,7 +103,8 @@ TEST(FrameDecoder, WaitsForTheRestOfAShortFrame)
 
 TEST(FrameDecoder, AcceptsTheLargestAllowedFrame)
 {
-    const auto frame = EncodeFrame(MessageType::ServiceReply, std::vector<std::uint8_t>(kMaxMessageSize - 1, 1));
+    const auto frame
+        = EncodeFrame(MessageType::ServiceReply, std::vector<std::uint8_t>(kMaxMessageSize - 1, 1));
     FrameDecoder decoder;
     decoder.Feed(frame.data(), frame.size());
     Message m;
@@ -114,9 +115,9 @@ TEST(FrameDecoder, AcceptsTheLargestAllowedFrame)
 TEST(Payloads, DeviceTableRoundTrip)
 {
     const std::vector<DeviceRecord> devices = {
-        {"RQ-CPU702", 4, {{1000, 15, "COM1"}, {1001, 10, "192.168.0.5"}}},
-        {"", 0, {}},
-        {"LM5R-342", 0x80000004u, {{1001, 10, std::string(300, 'x')}}},
+        { "RQ-CPU702", 4, { { 1000, 15, "COM1" }, { 1001, 10, "192.168.0.5" } } },
+        { "", 0, {} },
+        { "LM5R-342", 0x80000004u, { { 1001, 10, std::string(300, 'x') } } },
     };
     const auto decoded = DecodeDeviceTable(EncodeDeviceTable(devices));
     ASSERT_TRUE(decoded);
@@ -134,19 +135,19 @@ struct BadPayload {
 
 TEST(Payloads, DeviceTableRefusesShortLongAndLyingPayloads)
 {
-    const auto good = EncodeDeviceTable({{"A", 4, {{1000, 15, "COM1"}}}});
+    const auto good = EncodeDeviceTable({ { "A", 4, { { 1000, 15, "COM1" } } } });
     auto trailing = good;
     trailing.push_back(0);
     auto truncated = good;
     truncated.pop_back();
     const std::vector<BadPayload> cases = {
-        {"empty", {}},
-        {"count without devices", Bytes({1, 0})},
-        {"huge count", Bytes({0xFF, 0xFF, 0, 0})},
-        {"name longer than the payload", Bytes({1, 0, 0xFF, 0x00, 'A'})},
-        {"parameter count beyond the payload", Bytes({1, 0, 1, 0, 'A', 4, 0, 0, 0, 0xFF, 0xFF})},
-        {"trailing byte", trailing},
-        {"last byte missing", truncated},
+        { "empty", {} },
+        { "count without devices", Bytes({ 1, 0 }) },
+        { "huge count", Bytes({ 0xFF, 0xFF, 0, 0 }) },
+        { "name longer than the payload", Bytes({ 1, 0, 0xFF, 0x00, 'A' }) },
+        { "parameter count beyond the payload", Bytes({ 1, 0, 1, 0, 'A', 4, 0, 0, 0, 0xFF, 0xFF }) },
+        { "trailing byte", trailing },
+        { "last byte missing", truncated },
     };
     for (const BadPayload& c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,19 +158,19 @@ TEST(Payloads, DeviceTableRefusesShortLongAndLyingPayloads)
 TEST(Payloads, FixedSizePayloadsRefuseWrongSizes)
 {
     EXPECT_TRUE(DecodeStatus(EncodeStatus(3)));
-    EXPECT_FALSE(DecodeStatus(Bytes({0, 0, 0})));
-    EXPECT_FALSE(DecodeStatus(Bytes({0, 0, 0, 0, 0})));
+    EXPECT_FALSE(DecodeStatus(Bytes({ 0, 0, 0 })));
+    EXPECT_FALSE(DecodeStatus(Bytes({ 0, 0, 0, 0, 0 })));
     EXPECT_TRUE(DecodeHello(EncodeHello({})));
-    EXPECT_FALSE(DecodeHello(Bytes({1, 0})));
-    EXPECT_FALSE(DecodeHelloReply(Bytes({1, 0, 0, 0, 0, 0, 9})));
+    EXPECT_FALSE(DecodeHello(Bytes({ 1, 0 })));
+    EXPECT_FALSE(DecodeHelloReply(Bytes({ 1, 0, 0, 0, 0, 0, 9 })));
     EXPECT_EQ(DecodeSymbolService(EncodeSymbolService(SymbolOp::ResetOrigin)), SymbolOp::ResetOrigin);
-    EXPECT_FALSE(DecodeSymbolService(Bytes({5})));
-    EXPECT_FALSE(DecodeSymbolService(Bytes({1, 1})));
-    EXPECT_FALSE(DecodeSymbolResult(Bytes({9, 1, 0, 0, 0})));
-    EXPECT_FALSE(DecodeSymbolResult(Bytes({1, 1, 0, 0})));
-    const auto open = DecodeOpenChannel(EncodeOpenChannel({"RQ-CPU702", 7}));
+    EXPECT_FALSE(DecodeSymbolService(Bytes({ 5 })));
+    EXPECT_FALSE(DecodeSymbolService(Bytes({ 1, 1 })));
+    EXPECT_FALSE(DecodeSymbolResult(Bytes({ 9, 1, 0, 0, 0 })));
+    EXPECT_FALSE(DecodeSymbolResult(Bytes({ 1, 1, 0, 0 })));
+    const auto open = DecodeOpenChannel(EncodeOpenChannel({ "RQ-CPU702", 7 }));
     ASSERT_TRUE(open);
     EXPECT_EQ(open->device, "RQ-CPU702");
     EXPECT_EQ(open->option, 7u);
-    EXPECT_FALSE(DecodeOpenChannel(Bytes({3, 0, 'A', 'B'})));
+    EXPECT_FALSE(DecodeOpenChannel(Bytes({ 3, 0, 'A', 'B' })));
 }

@@ -13,8 +13,8 @@ std::string DeviceFolder(const std::string& device)
 {
     std::string folder;
     for (char ch : device) {
-        const bool safe = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
-                          ch == '-' || ch == '_' || ch == '.';
+        const bool safe = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')
+            || ch == '-' || ch == '_' || ch == '.';
         folder += safe ? ch : '_';
     }
     if (folder.empty() || folder == "." || folder == "..")
@@ -45,11 +45,12 @@ bool WriteWhole(const std::filesystem::path& target, const std::vector<std::uint
     return !ec;
 }
 
-}  // namespace
+} // namespace
 
 bool IsPlainFileName(std::string_view name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    return !name.empty() && name != "." && name != ".."
+        && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 std::uint64_t CardBytesUsed(const Controller& controller, const std::string& replacing)
@@ -62,11 +63,12 @@ std::uint64_t CardBytesUsed(const Controller& controller, const std::string& rep
 
 bool StoreCardFile(Controller& controller, const std::string& path, std::vector<std::uint8_t> data)
 {
-    if (!controller.config->cardDir.empty() &&
-        !WriteWhole(std::filesystem::path(controller.config->cardDir) / DeviceFolder(controller.device) / path, data))
+    if (!controller.config->cardDir.empty()
+        && !WriteWhole(
+            std::filesystem::path(controller.config->cardDir) / DeviceFolder(controller.device) / path, data))
         return false;
     controller.cardFiles[path] = std::move(data);
     return true;
 }
 
-}  // namespace gatewaysim
+} // namespace gatewaysim

@@ -17,7 +17,7 @@ constexpr std::size_t kMaxFirstRequest = 5000;
 
 std::vector<std::uint8_t> CardReply(std::uint8_t status)
 {
-    return {status, 0};
+    return { status, 0 };
 }
 
 // Checks the flag and length of a block; the data follow at dataOffset.
@@ -54,8 +54,8 @@ std::vector<std::uint8_t> Block(Controller& controller, std::span<const std::uin
             return Fail(controller, kStatusBadRequest);
         const std::size_t nameField = ReadU16(request, 4);
         dataOffset = 6 + nameField;
-        if (request.size() > kMaxFirstRequest || request.size() < dataOffset ||
-            !NameOf(request.subspan(6, nameField), name))
+        if (request.size() > kMaxFirstRequest || request.size() < dataOffset
+            || !NameOf(request.subspan(6, nameField), name))
             return Fail(controller, kStatusBadRequest);
         if (!IsPlainFileName(name))
             return Fail(controller, kStatusWriteFailed);
@@ -79,10 +79,11 @@ std::vector<std::uint8_t> Block(Controller& controller, std::span<const std::uin
         return CardReply(kStatusOk);
     CardUpload done = std::move(upload);
     controller.upload = {};
-    return CardReply(StoreCardFile(controller, done.path, std::move(done.data)) ? kStatusOk : kStatusWriteFailed);
+    return CardReply(
+        StoreCardFile(controller, done.path, std::move(done.data)) ? kStatusOk : kStatusWriteFailed);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::uint8_t> CardTransferService(Controller& controller, std::span<const std::uint8_t> request)
 {
@@ -101,4 +102,4 @@ std::vector<std::uint8_t> CardTransferService(Controller& controller, std::span<
     return Block(controller, request);
 }
 
-}  // namespace gatewaysim
+} // namespace gatewaysim

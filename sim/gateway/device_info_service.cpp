@@ -11,7 +11,7 @@ namespace gatewaysim {
 namespace {
 
 constexpr std::uint8_t kMorePartsFollow = 3;
-constexpr std::size_t kMaxParts = 255;  // the part count is one byte
+constexpr std::size_t kMaxParts = 255; // the part count is one byte
 
 std::vector<std::string> InfoLines(const Controller& controller)
 {
@@ -24,7 +24,8 @@ std::vector<std::string> InfoLines(const Controller& controller)
     };
     if (controller.config->cardPresent) {
         const std::uint64_t used = CardBytesUsed(controller, {});
-        const std::uint64_t free = controller.config->cardFree > used ? controller.config->cardFree - used : 0;
+        const std::uint64_t free
+            = controller.config->cardFree > used ? controller.config->cardFree - used : 0;
         lines.push_back("MMC free: " + std::to_string(free) + " Bytes");
     } else {
         lines.push_back("MMC: none");
@@ -35,9 +36,10 @@ std::vector<std::string> InfoLines(const Controller& controller)
     return lines;
 }
 
-std::vector<std::uint8_t> InfoReply(std::uint8_t status, bool more, std::uint8_t partCount, const std::string& line)
+std::vector<std::uint8_t> InfoReply(
+    std::uint8_t status, bool more, std::uint8_t partCount, const std::string& line)
 {
-    std::vector<std::uint8_t> reply(7 + line.size() + 1, 0);  // the line ends with a zero
+    std::vector<std::uint8_t> reply(7 + line.size() + 1, 0); // the line ends with a zero
     reply[0] = status;
     reply[3] = more ? kMorePartsFollow : 0;
     reply[5] = partCount;
@@ -49,8 +51,9 @@ std::vector<std::uint8_t> InfoReply(std::uint8_t status, bool more, std::uint8_t
 bool IsCommand(std::span<const std::uint8_t> request, const char* word)
 {
     const std::size_t length = std::strlen(word) + 1;
-    return request.size() == 5 + length && std::all_of(request.begin() + 1, request.begin() + 5, [](std::uint8_t b) { return b == 0; }) &&
-           std::memcmp(request.data() + 5, word, length) == 0;
+    return request.size() == 5 + length
+        && std::all_of(request.begin() + 1, request.begin() + 5, [](std::uint8_t b) { return b == 0; })
+        && std::memcmp(request.data() + 5, word, length) == 0;
 }
 
 std::vector<std::uint8_t> InfoPart(Controller& controller, unsigned partsSent)
@@ -82,7 +85,7 @@ std::vector<std::uint8_t> Update(Controller& controller)
     return InfoReply(kStatusOk, false, 0, {});
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::uint8_t> DeviceInfoService(Controller& controller, std::span<const std::uint8_t> request)
 {
@@ -98,4 +101,4 @@ std::vector<std::uint8_t> DeviceInfoService(Controller& controller, std::span<co
     return InfoPart(controller, first ? 0 : ReadU16(request, 3));
 }
 
-}  // namespace gatewaysim
+} // namespace gatewaysim

@@ -24,4 +24,4 @@ std::optional<std::uint32_t> ApplyFaults(Controller& controller, FaultService se
     return error;
 }
 
-}  // namespace gatewaysim
+} // namespace gatewaysim

@@ -29,8 +29,8 @@ enum : std::uint16_t {
 std::vector<std::uint8_t> PanelReply(std::uint16_t error)
 {
     if (error == 0)
-        return {0, 0, 0, 0};
-    return {1, 0, static_cast<std::uint8_t>(error), static_cast<std::uint8_t>(error >> 8)};
+        return { 0, 0, 0, 0 };
+    return { 1, 0, static_cast<std::uint8_t>(error), static_cast<std::uint8_t>(error >> 8) };
 }
 
 bool IsFont(std::span<const std::uint8_t> request)
@@ -51,9 +51,11 @@ std::vector<std::uint8_t> Header(Controller& controller, std::span<const std::ui
     if (request.size() < 9)
         return Fail(controller, downloadError);
     const std::size_t nameLength = ReadU16(request, 6);
-    if (request[1] != 1 || nameLength == 0 || request.size() != 9 + nameLength || request[8 + nameLength] != 0)
+    if (request[1] != 1 || nameLength == 0 || request.size() != 9 + nameLength
+        || request[8 + nameLength] != 0)
         return Fail(controller, downloadError);
-    const std::string name(request.begin() + 8, request.begin() + 8 + static_cast<std::ptrdiff_t>(nameLength));
+    const std::string name(
+        request.begin() + 8, request.begin() + 8 + static_cast<std::ptrdiff_t>(nameLength));
     const std::uint32_t size = ReadU16(request, 4);
     const std::string path = (font ? kFontFolder : "") + name;
     if (controller.running)
@@ -67,8 +69,9 @@ std::vector<std::uint8_t> Header(Controller& controller, std::span<const std::ui
     if (CardBytesUsed(controller, path) + size > controller.config->cardFree)
         return Fail(controller, font ? kErrorFontWrite : kErrorTextFlash);
     controller.upload = {};
-    if (size == 0)  // no data packet follows an empty file
-        return PanelReply(StoreCardFile(controller, path, {}) ? 0 : (font ? kErrorFontWrite : kErrorTextFlash));
+    if (size == 0) // no data packet follows an empty file
+        return PanelReply(
+            StoreCardFile(controller, path, {}) ? 0 : (font ? kErrorFontWrite : kErrorTextFlash));
     controller.upload.active = true;
     controller.upload.command = request[0];
     controller.upload.path = path;
@@ -77,7 +80,8 @@ std::vector<std::uint8_t> Header(Controller& controller, std::span<const std::ui
     return PanelReply(0);
 }
 
-std::vector<std::uint8_t> Data(Controller& controller, std::span<const std::uint8_t> request, std::uint16_t block)
+std::vector<std::uint8_t> Data(
+    Controller& controller, std::span<const std::uint8_t> request, std::uint16_t block)
 {
     const bool font = IsFont(request);
     const std::uint16_t downloadError = font ? kErrorFontDownload : kErrorTextDownload;
@@ -92,16 +96,19 @@ std::vector<std::uint8_t> Data(Controller& controller, std::span<const std::uint
                                   : (more == 0 && total == upload.expectedSize);
     if (!layoutOk || !flagOk)
         return Fail(controller, downloadError);
-    upload.data.insert(upload.data.end(), request.begin() + 6, request.begin() + 6 + static_cast<std::ptrdiff_t>(count));
+    upload.data.insert(
+        upload.data.end(), request.begin() + 6, request.begin() + 6 + static_cast<std::ptrdiff_t>(count));
     upload.lastBlock = block;
     if (more == 1)
         return PanelReply(0);
     CardUpload done = std::move(upload);
     controller.upload = {};
-    return PanelReply(StoreCardFile(controller, done.path, std::move(done.data)) ? 0 : (font ? kErrorFontWrite : kErrorTextFlash));
+    return PanelReply(StoreCardFile(controller, done.path, std::move(done.data))
+            ? 0
+            : (font ? kErrorFontWrite : kErrorTextFlash));
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::uint8_t> PanelFileService(Controller& controller, std::span<const std::uint8_t> request)
 {
@@ -119,4 +126,4 @@ std::vector<std::uint8_t> PanelFileService(Controller& controller, std::span<con
     return block == 1 ? Header(controller, request) : Data(controller, request, block);
 }
 
-}  // namespace gatewaysim
+} // namespace gatewaysim

@@ -36,4 +36,4 @@ inline std::uint16_t ReadU16(std::span<const std::uint8_t> bytes, std::size_t of
     return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
 }
 
-}  // namespace gatewaysim
+} // namespace gatewaysim

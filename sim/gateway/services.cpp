@@ -16,8 +16,8 @@ const char* const kHwIdentPath = "disk_sys\\project\\HWIdent.bin";
 // Status byte, a zero byte, then the file size: the head of every file-service reply.
 std::vector<std::uint8_t> FileReplyHead(std::uint8_t status, std::uint32_t size)
 {
-    return {status, 0, static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
-            static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)};
+    return { status, 0, static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+        static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24) };
 }
 
 // The file name of a file request: code, 0, 16-bit length with the terminating zero, name.
@@ -32,7 +32,8 @@ bool FileNameOf(std::span<const std::uint8_t> request, std::string& name)
     return name.find('\0') == std::string::npos;
 }
 
-std::vector<std::uint8_t> FileService(Controller& controller, std::span<const std::uint8_t> request, bool withContents)
+std::vector<std::uint8_t> FileService(
+    Controller& controller, std::span<const std::uint8_t> request, bool withContents)
 {
     std::string name;
     if (!FileNameOf(request, name))
@@ -42,13 +43,14 @@ std::vector<std::uint8_t> FileService(Controller& controller, std::span<const st
     const auto file = controller.files.find(name);
     if (file == controller.files.end())
         return FileReplyHead(kStatusNoFile, 0);
-    std::vector<std::uint8_t> reply = FileReplyHead(kStatusOk, static_cast<std::uint32_t>(file->second.size()));
+    std::vector<std::uint8_t> reply
+        = FileReplyHead(kStatusOk, static_cast<std::uint32_t>(file->second.size()));
     if (withContents)
         reply.insert(reply.end(), file->second.begin(), file->second.end());
     return reply;
 }
 
-}  // namespace
+} // namespace
 
 Controller MakeController(const SimConfig& config, const std::string& device)
 {
@@ -70,13 +72,14 @@ Controller MakeController(const SimConfig& config, const std::string& device)
 const ServiceTable& Services()
 {
     static const ServiceTable table = {
-        {kFileInformation, [](Controller& c, std::span<const std::uint8_t> r) { return FileService(c, r, false); }},
-        {kReadFile, [](Controller& c, std::span<const std::uint8_t> r) { return FileService(c, r, true); }},
-        {0x92, DeviceInfoService},
-        {0x2F, CardTransferService},
-        {0x30, CardTransferService},
-        {0x5A, PanelFileService},
-        {0x5B, PanelFileService},
+        { kFileInformation,
+            [](Controller& c, std::span<const std::uint8_t> r) { return FileService(c, r, false); } },
+        { kReadFile, [](Controller& c, std::span<const std::uint8_t> r) { return FileService(c, r, true); } },
+        { 0x92, DeviceInfoService },
+        { 0x2F, CardTransferService },
+        { 0x30, CardTransferService },
+        { 0x5A, PanelFileService },
+        { 0x5B, PanelFileService },
     };
     return table;
 }
@@ -119,4 +122,4 @@ std::uint32_t HandleSymbolOp(Controller& controller, std::uint8_t op)
     return 0;
 }
 
-}  // namespace gatewaysim
+} // namespace gatewaysim

@@ -18,9 +18,9 @@ namespace gatewaysim {
 // A file that arrives on the memory card block by block; stored once its last block came.
 struct CardUpload {
     bool active = false;
-    std::uint8_t command = 0;  // the request code that started it
-    std::string path;          // on the card, "/"-separated
-    std::uint32_t expectedSize = 0;  // font and text packets announce their size
+    std::uint8_t command = 0; // the request code that started it
+    std::string path; // on the card, "/"-separated
+    std::uint32_t expectedSize = 0; // font and text packets announce their size
     std::uint16_t lastBlock = 0;
     std::vector<std::uint8_t> data;
 };
@@ -29,14 +29,14 @@ struct CardUpload {
 struct Controller {
     const SimConfig* config = nullptr;
     std::string device;
-    std::string port;  // the serial port of its device entry, where its boot loader answers
+    std::string port; // the serial port of its device entry, where its boot loader answers
     bool loggedIn = false;
     bool running = true;
-    std::map<std::string, std::vector<std::uint8_t>> files;  // by the controller's own path
-    std::map<std::string, std::vector<std::uint8_t>> cardFiles;  // memory card, by card path
+    std::map<std::string, std::vector<std::uint8_t>> files; // by the controller's own path
+    std::map<std::string, std::vector<std::uint8_t>> cardFiles; // memory card, by card path
     CardUpload upload;
-    unsigned cardBlock = 0;  // number of the memory-card request being handled
-    bool waitsForSerialDownload = false;  // "sysupdate" came: only the boot loader answers now
+    unsigned cardBlock = 0; // number of the memory-card request being handled
+    bool waitsForSerialDownload = false; // "sysupdate" came: only the boot loader answers now
     // What the server does with the reply of the request just handled.
     bool dropConnection = false;
     unsigned replyDelayMs = 0;
@@ -71,4 +71,4 @@ std::vector<std::uint8_t> HandleServiceRequest(Controller& controller, std::span
 // Result of login, logout, stop, start and reset origin.
 std::uint32_t HandleSymbolOp(Controller& controller, std::uint8_t op);
 
-}  // namespace gatewaysim
+} // namespace gatewaysim

@@ -30,8 +30,8 @@ int main(int argc, char** argv)
         return state;
     };
     // Short "instructions" drawn from a small vocabulary, now and then a random table.
-    static const std::uint32_t kWords[] = {0xE59F0000, 0xE1A00000, 0xE3A00001, 0xEB000000,
-                                           0xE12FFF1E, 0xE92D4010, 0xE8BD8010, 0xE5900004};
+    static const std::uint32_t kWords[]
+        = { 0xE59F0000, 0xE1A00000, 0xE3A00001, 0xEB000000, 0xE12FFF1E, 0xE92D4010, 0xE8BD8010, 0xE5900004 };
     for (std::size_t i = 0; i < image.size();) {
         std::uint32_t word = kWords[next() % 8] | (next() % 3 == 0 ? next() & 0xFFF : 0);
         if (next() % 64 == 0)

@@ -8,10 +8,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <poll.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,7 +33,8 @@ public:
             return "/usr/bin/python3 is missing; install it with: apt-get install python3 python3-pyftpdlib";
         const std::string probe = std::string(kPython) + " -c 'import pyftpdlib' >/dev/null 2>&1";
         if (std::system(probe.c_str()) != 0)
-            return "pyftpdlib is missing for /usr/bin/python3; install it with: apt-get install python3-pyftpdlib";
+            return "pyftpdlib is missing for /usr/bin/python3; install it with: apt-get install "
+                   "python3-pyftpdlib";
         if (::access(ScriptPath().c_str(), R_OK) != 0)
             return "FTP server script not found at " + ScriptPath();
         return {};
@@ -43,7 +44,7 @@ public:
     // `permissions` are pyftpdlib's letters; the default allows everything.
     // `faults` are the script's "--fault" values (STEP:KIND[=MS][@N]).
     bool Start(std::string& error, const std::string& permissions = "elradfmwMT",
-               const std::vector<std::string>& faults = {})
+        const std::vector<std::string>& faults = {})
     {
         Stop();
         std::string pattern = (std::filesystem::temp_directory_path() / "corvane-ftp-XXXXXX").string();
@@ -66,8 +67,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         posix_spawn_file_actions_addclose(&actions, out[1]);
-        std::vector<std::string> args{kPython, ScriptPath(), "--root", m_root.string(), "--perm", permissions,
-                                      "--log", m_log.string()};
+        std::vector<std::string> args{ kPython, ScriptPath(), "--root", m_root.string(), "--perm",
+            permissions, "--log", m_log.string() };
         for (const std::string& fault : faults) {
             args.push_back("--fault");
             args.push_back(fault);
@@ -97,8 +98,7 @@ public:
         if (m_pid > 0) {
             ::kill(m_pid, SIGTERM);
             int status = 0;
-            while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
             m_pid = -1;
         }
         if (!m_base.empty()) {
@@ -137,7 +137,7 @@ private:
                 error = "FTP server did not report its port in time";
                 return false;
             }
-            pollfd pfd{fd, POLLIN, 0};
+            pollfd pfd{ fd, POLLIN, 0 };
             if (::poll(&pfd, 1, static_cast<int>(left.count())) <= 0)
                 continue;
             char buffer[64];

@@ -19,7 +19,8 @@ protected:
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_OS_FILE)));
         Settle();
     }
-    DownloadRun Run(const std::function<void(HWND, COsDownloadDlg&)>& act, const std::vector<std::string>& args = {})
+    DownloadRun Run(
+        const std::function<void(HWND, COsDownloadDlg&)>& act, const std::vector<std::string>& args = {})
     {
         return RunDownload(args, m_user, m_backends, act);
     }

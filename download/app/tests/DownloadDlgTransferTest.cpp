@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <chrono>
 
 using namespace dltest;
 namespace fs = std::filesystem;

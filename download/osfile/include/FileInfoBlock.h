@@ -37,16 +37,16 @@ struct FileInfoBlock {
 // records go; the finding lets a caller warn about a block that may be garbage.
 enum class FileInfoFault {
     None,
-    Absent,          // the first record is not a data record: the file carries no information
-    MissingRecords,  // the file ends before the fourth record
-    UnevenRecords,   // the records' data do not fill the two 32-byte halves exactly
-    CorruptRecord,   // one of the four lines breaks the Intel HEX rules
+    Absent, // the first record is not a data record: the file carries no information
+    MissingRecords, // the file ends before the fourth record
+    UnevenRecords, // the records' data do not fill the two 32-byte halves exactly
+    CorruptRecord, // one of the four lines breaks the Intel HEX rules
 };
 
 struct FileInfo {
-    bool present = false;        // the first record is a data record
-    FileInfoBlock block;         // zeros when not present
-    std::size_t dataStart = 0;   // first record that is sent: behind the fourth record, or 0
+    bool present = false; // the first record is a data record
+    FileInfoBlock block; // zeros when not present
+    std::size_t dataStart = 0; // first record that is sent: behind the fourth record, or 0
     FileInfoFault fault = FileInfoFault::Absent;
 };
 

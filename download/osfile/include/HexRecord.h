@@ -41,14 +41,14 @@ std::size_t DecodeHexLine(std::string_view line, HexRecord& record);
 // What is wrong with a line, the first finding in this order.
 enum class HexFault {
     None,
-    BlankLine,         // nothing but an optional carriage return
-    NoRecordMark,      // the first character is not ':'
-    NotHexDigit,       // a character behind ':' that is no hexadecimal digit
-    OddLength,         // an odd number of digits behind ':'
-    Truncated,         // fewer digits than the count byte announces
-    TooLong,           // digits behind the checksum field
-    BadChecksum,       // the line's checksum does not make its bytes sum to 0
-    MissingEndRecord,  // whole-file finding: no end record (type 1), the file was cut short
+    BlankLine, // nothing but an optional carriage return
+    NoRecordMark, // the first character is not ':'
+    NotHexDigit, // a character behind ':' that is no hexadecimal digit
+    OddLength, // an odd number of digits behind ':'
+    Truncated, // fewer digits than the count byte announces
+    TooLong, // digits behind the checksum field
+    BadChecksum, // the line's checksum does not make its bytes sum to 0
+    MissingEndRecord, // whole-file finding: no end record (type 1), the file was cut short
 };
 
 // English text of a fault for logs and the command-line tool.

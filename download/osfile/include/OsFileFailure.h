@@ -4,13 +4,13 @@
 
 enum class OsFileFailure {
     None,
-    CannotOpen,     // missing, unreadable or not a regular file
-    Empty,          // length 0
-    NoMemory,       // the buffer for the file could not be allocated
-    TooLarge,       // a length that does not fit the 32 bits the file formats carry
-    NotLoaded,      // a memory-card file asked for before a file was loaded
-    CannotCreate,   // the memory-card file (or its temporary) cannot be created or renamed
-    WriteFailed,    // writing the memory-card file failed part-way (disk full, I/O error)
+    CannotOpen, // missing, unreadable or not a regular file
+    Empty, // length 0
+    NoMemory, // the buffer for the file could not be allocated
+    TooLarge, // a length that does not fit the 32 bits the file formats carry
+    NotLoaded, // a memory-card file asked for before a file was loaded
+    CannotCreate, // the memory-card file (or its temporary) cannot be created or renamed
+    WriteFailed, // writing the memory-card file failed part-way (disk full, I/O error)
 };
 
 // String-table id of the status text for a load failure (108, 109, 110), 0 for the others:

@@ -48,7 +48,7 @@ public:
     // sending: the reader itself sends whatever the lines decode to.
     HexFileCheck Check() const { return CheckHexText(Text()); }
 
-    std::span<const BYTE> Text() const { return {m_buffer.get(), m_length}; }
+    std::span<const BYTE> Text() const { return { m_buffer.get(), m_length }; }
     DWORD Length() const { return m_length; }
     // ':' characters in the whole file, wrapping at 16 bits; the progress range of a transfer.
     WORD RecordCount() const { return m_recordCount; }

@@ -8,14 +8,16 @@
 
 namespace {
 
-std::vector<std::string> WithBody(std::vector<std::string> lines) {
+std::vector<std::string> WithBody(std::vector<std::string> lines)
+{
     lines.push_back(":020000040800F2");
-    lines.push_back(HexLine(0, 0, {0xAA, 0xBB}));
+    lines.push_back(HexLine(0, 0, { 0xAA, 0xBB }));
     lines.push_back(":00000001FF");
     return lines;
 }
 
-TEST(ReadFileInfo, ReadsTextsAndNumbersFromTheFirstFourRecords) {
+TEST(ReadFileInfo, ReadsTextsAndNumbersFromTheFirstFourRecords)
+{
     const std::vector<std::string> info = InfoLines("LM5R-341", "V2.17 build 5", 1, 1);
     const std::string text = JoinCrLf(WithBody(info));
     const FileInfo read = ReadFileInfo(Bytes(text));
@@ -29,7 +31,8 @@ TEST(ReadFileInfo, ReadsTextsAndNumbersFromTheFirstFourRecords) {
     EXPECT_EQ(read.dataStart, JoinCrLf(info).size());
 }
 
-TEST(ReadFileInfo, PartNumbersAreSignedBytes) {
+TEST(ReadFileInfo, PartNumbersAreSignedBytes)
+{
     const std::string text = JoinCrLf(WithBody(InfoLines("ZT-PLC", "1", 2, -3)));
     const FileInfo read = ReadFileInfo(Bytes(text));
     EXPECT_EQ(read.block.PartNumber(), 2);
@@ -37,16 +40,19 @@ TEST(ReadFileInfo, PartNumbersAreSignedBytes) {
     EXPECT_FALSE(read.block.IsSinglePart());
 }
 
-TEST(ReadFileInfo, AFirstRecordOtherThanDataMeansNoInformation) {
+TEST(ReadFileInfo, AFirstRecordOtherThanDataMeansNoInformation)
+{
     const std::string text = JoinCrLf(WithBody({}));
     const FileInfo read = ReadFileInfo(Bytes(text));
     EXPECT_FALSE(read.present);
     EXPECT_EQ(read.fault, FileInfoFault::Absent);
     EXPECT_EQ(read.dataStart, 0u);
-    EXPECT_EQ(std::vector<BYTE>(std::begin(read.block.bytes), std::end(read.block.bytes)), std::vector<BYTE>(64, 0));
+    EXPECT_EQ(std::vector<BYTE>(std::begin(read.block.bytes), std::end(read.block.bytes)),
+        std::vector<BYTE>(64, 0));
 }
 
-TEST(ReadFileInfo, TextFieldsWithoutZeroStopAtTheirFieldEnd) {
+TEST(ReadFileInfo, TextFieldsWithoutZeroStopAtTheirFieldEnd)
+{
     const std::string target(32, 'T');
     const std::string version(30, 'V');
     const std::string text = JoinCrLf(WithBody(InfoLines(target, version, 7, 8)));
@@ -55,10 +61,12 @@ TEST(ReadFileInfo, TextFieldsWithoutZeroStopAtTheirFieldEnd) {
     EXPECT_EQ(read.block.VersionText(), version);
 }
 
-TEST(ReadFileInfo, DoesNotOverrunTheBlockWithLongRecords) {
+TEST(ReadFileInfo, DoesNotOverrunTheBlockWithLongRecords)
+{
     // Four records of 40 bytes each would write 80 bytes into each half.
     std::vector<std::string> lines;
-    for (BYTE r = 0; r < 4; ++r) lines.push_back(HexLine(r, 0, std::vector<BYTE>(40, static_cast<BYTE>('a' + r))));
+    for (BYTE r = 0; r < 4; ++r)
+        lines.push_back(HexLine(r, 0, std::vector<BYTE>(40, static_cast<BYTE>('a' + r))));
     const std::string text = JoinCrLf(WithBody(lines));
     const FileInfo read = ReadFileInfo(Bytes(text));
     EXPECT_TRUE(read.present);
@@ -69,18 +77,21 @@ TEST(ReadFileInfo, DoesNotOverrunTheBlockWithLongRecords) {
     EXPECT_EQ(read.dataStart, JoinCrLf(lines).size());
 }
 
-TEST(ReadFileInfo, ShortRecordsLeaveZerosAndAreReported) {
+TEST(ReadFileInfo, ShortRecordsLeaveZerosAndAreReported)
+{
     std::vector<std::string> lines;
-    for (BYTE r = 0; r < 4; ++r) lines.push_back(HexLine(r, 0, {static_cast<BYTE>('A' + r)}));
+    for (BYTE r = 0; r < 4; ++r)
+        lines.push_back(HexLine(r, 0, { static_cast<BYTE>('A' + r) }));
     const FileInfo read = ReadFileInfo(Bytes(JoinCrLf(WithBody(lines))));
     EXPECT_EQ(read.fault, FileInfoFault::UnevenRecords);
     EXPECT_EQ(read.block.TargetTypeText(), "AB");
     EXPECT_EQ(read.block.VersionText(), "CD");
 }
 
-TEST(ReadFileInfo, AFileEndingBeforeTheFourthRecordTakesNoStaleData) {
+TEST(ReadFileInfo, AFileEndingBeforeTheFourthRecordTakesNoStaleData)
+{
     const std::vector<std::string> info = InfoLines("CPU383", "V1", 1, 1);
-    const std::string text = JoinCrLf({info[0], info[1]});
+    const std::string text = JoinCrLf({ info[0], info[1] });
     const FileInfo read = ReadFileInfo(Bytes(text));
     EXPECT_TRUE(read.present);
     EXPECT_EQ(read.fault, FileInfoFault::MissingRecords);
@@ -89,19 +100,21 @@ TEST(ReadFileInfo, AFileEndingBeforeTheFourthRecordTakesNoStaleData) {
     EXPECT_EQ(read.dataStart, text.size());
 }
 
-TEST(ReadFileInfo, ReportsACorruptInformationLine) {
+TEST(ReadFileInfo, ReportsACorruptInformationLine)
+{
     std::vector<std::string> info = InfoLines("LM5R-342", "V3", 1, 1);
-    info[2].back() = info[2].back() == '0' ? '1' : '0';  // spoil the checksum
+    info[2].back() = info[2].back() == '0' ? '1' : '0'; // spoil the checksum
     const FileInfo read = ReadFileInfo(Bytes(JoinCrLf(WithBody(info))));
     EXPECT_TRUE(read.present);
     EXPECT_EQ(read.fault, FileInfoFault::CorruptRecord);
     EXPECT_EQ(read.block.TargetTypeText(), "LM5R-342");
 }
 
-TEST(ReadFileInfo, EmptyTextHasNoInformation) {
+TEST(ReadFileInfo, EmptyTextHasNoInformation)
+{
     const FileInfo read = ReadFileInfo({});
     EXPECT_FALSE(read.present);
     EXPECT_EQ(read.dataStart, 0u);
 }
 
-}  // namespace
+} // namespace

@@ -13,8 +13,8 @@ std::string HexLine(WORD address, BYTE type, const std::vector<BYTE>& data);
 
 // The four information records: target type and version texts padded with zeros to 32 and
 // 30 bytes, then part number and number of parts; 16 data bytes per record.
-std::vector<std::string> InfoLines(const std::string& targetType, const std::string& version, signed char part,
-                                   signed char parts);
+std::vector<std::string> InfoLines(
+    const std::string& targetType, const std::string& version, signed char part, signed char parts);
 
 // Lines joined with CR LF after each.
 std::string JoinCrLf(const std::vector<std::string>& lines);

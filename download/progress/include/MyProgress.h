@@ -11,13 +11,13 @@
 
 // Own style flags of CMyProgress (not window styles).
 inline constexpr DWORD MPS_VERTICAL = 0x1;
-inline constexpr DWORD MPS_FROM_RIGHT = 0x10;   // horizontal bar grows from the right edge
-inline constexpr DWORD MPS_FROM_TOP = 0x20;     // vertical bar grows from the top edge
+inline constexpr DWORD MPS_FROM_RIGHT = 0x10; // horizontal bar grows from the right edge
+inline constexpr DWORD MPS_FROM_TOP = 0x20; // vertical bar grows from the top edge
 inline constexpr DWORD MPS_PERCENT_TEXT = 0x100;
-inline constexpr DWORD MPS_OWN_TEXT = 0x200;    // used only when the percentage text is off
+inline constexpr DWORD MPS_OWN_TEXT = 0x200; // used only when the percentage text is off
 inline constexpr DWORD MPS_TEXT_LEFT = 0x1000;
 inline constexpr DWORD MPS_TEXT_RIGHT = 0x2000; // used only when text left is off; neither: centred
-inline constexpr DWORD MPS_NATIVE = 0x10000;    // the system paints; positions are passed on
+inline constexpr DWORD MPS_NATIVE = 0x10000; // the system paints; positions are passed on
 // Bit 0x4000 has no effect; it is part of the value the dialog has always used.
 inline constexpr DWORD MPS_DEFAULT = 0x4100;
 
@@ -26,7 +26,8 @@ public:
     CMyProgress() = default;
 
     // Creates the bar window; only when no window is attached yet.
-    virtual BOOL Create(DWORD windowStyle, const RECT& rect, CWnd* parent, UINT id, DWORD ownStyle = MPS_DEFAULT);
+    virtual BOOL Create(
+        DWORD windowStyle, const RECT& rect, CWnd* parent, UINT id, DWORD ownStyle = MPS_DEFAULT);
     // Takes over the dialog's existing progress-bar control by subclassing it.
     virtual BOOL Attach(UINT id, CWnd* parent);
     using CWnd::Attach;

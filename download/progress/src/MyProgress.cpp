@@ -15,12 +15,16 @@ constexpr int kMostPaintsPerPump = 1000;
 int SaturatedSum(int value, int delta)
 {
     const std::int64_t sum = static_cast<std::int64_t>(value) + delta;
-    return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool IsEmpty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
-}  // namespace
+} // namespace
 
 // ---- Attaching ---------------------------------------------------------------------------------
 
@@ -164,9 +168,15 @@ void CMyProgress::SetTextFont(HFONT font, BOOL redraw)
         InvalidateIfAttached();
 }
 
-void CMyProgress::SetText(const std::string& text) { m_strText = text; }
+void CMyProgress::SetText(const std::string& text)
+{
+    m_strText = text;
+}
 
-std::string CMyProgress::GetText() const { return m_strText; }
+std::string CMyProgress::GetText() const
+{
+    return m_strText;
+}
 
 void CMyProgress::SetProgressStyle(DWORD style)
 {
@@ -174,7 +184,7 @@ void CMyProgress::SetProgressStyle(DWORD style)
     InvalidateIfAttached();
 }
 
-void CMyProgress::PrepareText(std::string&) {}
+void CMyProgress::PrepareText(std::string&) { }
 
 std::string CMyProgress::TextFor(DWORD style, double percentage, const std::string& ownText)
 {
@@ -254,7 +264,7 @@ void CMyProgress::DrawText(HDC dc, double percentage, const RECT& remaining, con
     const struct {
         const RECT& clip;
         COLORREF colour;
-    } halves[] = {{bar, m_crBackground}, {remaining, m_crBar}};
+    } halves[] = { { bar, m_crBackground }, { remaining, m_crBar } };
     for (const auto& half : halves) {
         if (IsEmpty(half.clip))
             continue;
@@ -295,7 +305,7 @@ void CMyProgress::Paint(HDC dc)
     if (memory == nullptr)
         return;
     HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
-    if (bitmap == nullptr) {   // a zero-sized bar has nothing to show
+    if (bitmap == nullptr) { // a zero-sized bar has nothing to show
         DeleteDC(memory);
         return;
     }
@@ -330,7 +340,7 @@ BOOL CMyProgress::OnEraseBkgnd(HDC dc)
 {
     if (IsNative())
         return CProgressCtrl::OnEraseBkgnd(dc);
-    return TRUE;   // Paint covers every pixel
+    return TRUE; // Paint covers every pixel
 }
 
 void CMyProgress::OnPaint()

@@ -31,19 +31,19 @@ struct PercentageCase {
 TEST(ProgressPercentage, PositionIsClampedIntoTheRange)
 {
     const PercentageCase cases[] = {
-        {"start", 0, 100, 0, 0.0},
-        {"middle", 0, 100, 50, 50.0},
-        {"end", 0, 100, 100, 100.0},
-        {"above the range", 0, 100, 150, 100.0},
-        {"below a range from zero", 0, 100, -5, 0.0},
-        {"empty range", 0, 0, 0, 0.0},
-        {"offset range", 10, 20, 15, 50.0},
-        {"negative lower end", -100, 100, 0, 50.0},
-        {"full 16-bit record count", 0, 65535, 65535, 100.0},
-        {"largest range, top", INT_MIN, INT_MAX, INT_MAX, 100.0},
-        {"largest range, bottom", INT_MIN, INT_MAX, INT_MIN, 0.0},
-        {"reversed range", 100, 0, 25, 75.0},
-        {"reversed range, outside", 100, 0, 300, 0.0},
+        { "start", 0, 100, 0, 0.0 },
+        { "middle", 0, 100, 50, 50.0 },
+        { "end", 0, 100, 100, 100.0 },
+        { "above the range", 0, 100, 150, 100.0 },
+        { "below a range from zero", 0, 100, -5, 0.0 },
+        { "empty range", 0, 0, 0, 0.0 },
+        { "offset range", 10, 20, 15, 50.0 },
+        { "negative lower end", -100, 100, 0, 50.0 },
+        { "full 16-bit record count", 0, 65535, 65535, 100.0 },
+        { "largest range, top", INT_MIN, INT_MAX, INT_MAX, 100.0 },
+        { "largest range, bottom", INT_MIN, INT_MAX, INT_MIN, 0.0 },
+        { "reversed range", 100, 0, 25, 75.0 },
+        { "reversed range, outside", 100, 0, 300, 0.0 },
     };
     for (const auto& c : cases) {
         CMyProgress progress;
@@ -63,14 +63,14 @@ struct TextCase {
 TEST(ProgressText, RoundedPercentageOrOwnText)
 {
     const TextCase cases[] = {
-        {"zero", MPS_DEFAULT, 0.0, "0 %"},
-        {"rounds down below a half", MPS_DEFAULT, 49.49, "49 %"},
-        {"rounds up from a half", MPS_DEFAULT, 49.5, "50 %"},
-        {"never above 100", MPS_DEFAULT, 99.9, "100 %"},
-        {"full", MPS_DEFAULT, 100.0, "100 %"},
-        {"own text", MPS_OWN_TEXT, 42.0, "Flashing"},
-        {"percentage wins over own text", MPS_OWN_TEXT | MPS_PERCENT_TEXT, 42.0, "42 %"},
-        {"no text style", 0, 42.0, ""},
+        { "zero", MPS_DEFAULT, 0.0, "0 %" },
+        { "rounds down below a half", MPS_DEFAULT, 49.49, "49 %" },
+        { "rounds up from a half", MPS_DEFAULT, 49.5, "50 %" },
+        { "never above 100", MPS_DEFAULT, 99.9, "100 %" },
+        { "full", MPS_DEFAULT, 100.0, "100 %" },
+        { "own text", MPS_OWN_TEXT, 42.0, "Flashing" },
+        { "percentage wins over own text", MPS_OWN_TEXT | MPS_PERCENT_TEXT, 42.0, "42 %" },
+        { "no text style", 0, 42.0, "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(CMyProgress::TextFor(c.style, c.percentage, "Flashing"), c.expected) << c.what;
@@ -91,24 +91,25 @@ bool operator==(const RECT& a, const RECT& b)
 
 std::string Show(const RECT& r)
 {
-    return "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + "}";
+    return "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + ","
+        + std::to_string(r.bottom) + "}";
 }
 
 TEST(ProgressRectangles, FilledLengthIsTruncatedAndGrowsFromTheChosenEdge)
 {
-    const RECT wide{0, 0, 200, 20};
-    const RECT tall{0, 0, 20, 50};
+    const RECT wide{ 0, 0, 200, 20 };
+    const RECT tall{ 0, 0, 20, 50 };
     const RectangleCase cases[] = {
-        {"from left", MPS_DEFAULT, 37.0, {0, 0, 74, 20}, {74, 0, 200, 20}},
-        {"from left, truncated", MPS_DEFAULT, 99.9, {0, 0, 199, 20}, {199, 0, 200, 20}},
-        {"from left, empty", MPS_DEFAULT, 0.0, {0, 0, 0, 20}, {0, 0, 200, 20}},
-        {"from left, full", MPS_DEFAULT, 100.0, {0, 0, 200, 20}, {200, 0, 200, 20}},
-        {"from right", MPS_DEFAULT | MPS_FROM_RIGHT, 37.0, {126, 0, 200, 20}, {0, 0, 126, 20}},
-        {"from bottom", MPS_DEFAULT | MPS_VERTICAL, 33.3, {0, 34, 20, 50}, {0, 0, 20, 34}},
-        {"from top", MPS_DEFAULT | MPS_VERTICAL | MPS_FROM_TOP, 33.3, {0, 0, 20, 16}, {0, 16, 20, 50}},
-        {"from right ignored when vertical", MPS_VERTICAL | MPS_FROM_RIGHT, 50.0, {0, 25, 20, 50}, {0, 0, 20, 25}},
-        {"from top ignored when horizontal", MPS_FROM_TOP, 50.0, {0, 0, 100, 20}, {100, 0, 200, 20}},
+        { "from left", MPS_DEFAULT, 37.0, { 0, 0, 74, 20 }, { 74, 0, 200, 20 } },
+        { "from left, truncated", MPS_DEFAULT, 99.9, { 0, 0, 199, 20 }, { 199, 0, 200, 20 } },
+        { "from left, empty", MPS_DEFAULT, 0.0, { 0, 0, 0, 20 }, { 0, 0, 200, 20 } },
+        { "from left, full", MPS_DEFAULT, 100.0, { 0, 0, 200, 20 }, { 200, 0, 200, 20 } },
+        { "from right", MPS_DEFAULT | MPS_FROM_RIGHT, 37.0, { 126, 0, 200, 20 }, { 0, 0, 126, 20 } },
+        { "from bottom", MPS_DEFAULT | MPS_VERTICAL, 33.3, { 0, 34, 20, 50 }, { 0, 0, 20, 34 } },
+        { "from top", MPS_DEFAULT | MPS_VERTICAL | MPS_FROM_TOP, 33.3, { 0, 0, 20, 16 }, { 0, 16, 20, 50 } },
+        { "from right ignored when vertical", MPS_VERTICAL | MPS_FROM_RIGHT, 50.0, { 0, 25, 20, 50 },
+            { 0, 0, 20, 25 } },
+        { "from top ignored when horizontal", MPS_FROM_TOP, 50.0, { 0, 0, 100, 20 }, { 100, 0, 200, 20 } },
     };
     for (const auto& c : cases) {
         SizedProgress progress((c.style & MPS_VERTICAL) ? tall : wide, c.style);
@@ -171,4 +172,4 @@ TEST(ProgressAttach, NothingToAttachWithoutParentOrControl)
     EXPECT_FALSE(progress.RefreshClientRectangle());
 }
 
-}  // namespace
+} // namespace

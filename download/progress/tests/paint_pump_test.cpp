@@ -49,7 +49,8 @@ TEST_F(PaintPumpTest, BlockedHandlerRepaintsWithoutDispatchingAnythingElse)
             seen.paintsBefore = dialog.m_progress.Paints();
             dialog.m_progress.StepIt(TRUE);
             seen.paintsAfter = dialog.m_progress.Paints();
-            seen.lastPainted = dialog.m_progress.paintedPositions.empty() ? -1 : dialog.m_progress.paintedPositions.back();
+            seen.lastPainted
+                = dialog.m_progress.paintedPositions.empty() ? -1 : dialog.m_progress.paintedPositions.back();
             seen.firstColumn = WindowPixel(bar, 0, 0);
             steps.push_back(seen);
         }
@@ -95,7 +96,7 @@ TEST_F(PaintPumpTest, PumpRepaintsOtherWindowsToo)
     int otherPaintsBefore = 0;
     int otherPaintsAfter = 0;
     dialog.busyWork = [&] {
-        dialog.m_other.SetPos(80);   // pending, not pumped
+        dialog.m_other.SetPos(80); // pending, not pumped
         otherPaintsBefore = dialog.m_other.Paints();
         dialog.m_progress.SetPos(10, TRUE);
         otherPaintsAfter = dialog.m_other.Paints();
@@ -105,4 +106,4 @@ TEST_F(PaintPumpTest, PumpRepaintsOtherWindowsToo)
     EXPECT_EQ(dialog.m_other.paintedPositions.back(), 80);
 }
 
-}  // namespace
+} // namespace

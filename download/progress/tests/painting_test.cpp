@@ -16,20 +16,20 @@ struct PositionCase {
     int lower;
     int upper;
     int position;
-    double share;   // of the width that is filled
+    double share; // of the width that is filled
     const char* text;
 };
 
 TEST_F(ProgressDialogTest, FilledAndRemainingColoursSplitAtThePosition)
 {
     const PositionCase cases[] = {
-        {"empty", 0, 100, 0, 0.0, "0 %"},
-        {"partial", 0, 100, 37, 0.37, "37 %"},
-        {"full", 0, 100, 100, 1.0, "100 %"},
-        {"beyond the range", 0, 100, 250, 1.0, "100 %"},
-        {"below the range", 0, 100, -3, 0.0, "0 %"},
-        {"record count range", 0, 1234, 617, 0.5, "50 %"},
-        {"empty range", 0, 0, 0, 0.0, "0 %"},
+        { "empty", 0, 100, 0, 0.0, "0 %" },
+        { "partial", 0, 100, 37, 0.37, "37 %" },
+        { "full", 0, 100, 100, 1.0, "100 %" },
+        { "beyond the range", 0, 100, 250, 1.0, "100 %" },
+        { "below the range", 0, 100, -3, 0.0, "0 %" },
+        { "record count range", 0, 1234, 617, 0.5, "50 %" },
+        { "empty range", 0, 0, 0, 0.0, "0 %" },
     };
     for (const auto& c : cases) {
         dialog.m_progress.SetRange(c.lower, c.upper);
@@ -79,8 +79,8 @@ TEST_F(ProgressDialogTest, TextIsInvertedWhereItLiesOverTheFilledPart)
         COLORREF background;
     };
     const ColourCase cases[] = {
-        {"default colours", kNavy, kWhite},
-        {"own colours", RGB(200, 0, 0), RGB(255, 255, 0)},
+        { "default colours", kNavy, kWhite },
+        { "own colours", RGB(200, 0, 0), RGB(255, 255, 0) },
     };
     dialog.m_progress.SetRange(0, 100);
     dialog.m_progress.SetPos(50, TRUE);
@@ -108,8 +108,8 @@ TEST_F(ProgressDialogTest, TextStaysVisibleAtBothEnds)
         COLORREF part;
     };
     const EndCase cases[] = {
-        {"empty bar: bar colour on the background", 0, kNavy, kWhite},
-        {"full bar: background colour on the bar", 100, kWhite, kNavy},
+        { "empty bar: bar colour on the background", 0, kNavy, kWhite },
+        { "full bar: background colour on the bar", 100, kWhite, kNavy },
     };
     for (const auto& c : cases) {
         dialog.m_progress.SetPos(c.position, TRUE);
@@ -197,14 +197,15 @@ TEST_F(ProgressDialogTest, NativeStyleLeavesPaintingToTheSystem)
 TEST_F(ProgressDialogTest, AttachOnlyOnceAndAgainAfterTheWindowIsGone)
 {
     EXPECT_FALSE(dialog.m_progress.Attach(kProgress, &dialog)) << "already attached";
-    EXPECT_FALSE(dialog.m_progress.Create(WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 10}, &dialog, 1100));
+    EXPECT_FALSE(dialog.m_progress.Create(WS_CHILD | WS_VISIBLE, RECT{ 0, 0, 100, 10 }, &dialog, 1100));
     dialog.DestroyWindow();
     EXPECT_FALSE(dialog.m_progress.IsAttached());
 
     ProgressDialog second;
     ASSERT_TRUE(second.Create());
     CMyProgress created;
-    ASSERT_TRUE(created.Create(WS_CHILD | WS_VISIBLE, RECT{5, 5, 105, 25}, &second, 1100, MPS_DEFAULT | MPS_FROM_RIGHT));
+    ASSERT_TRUE(created.Create(
+        WS_CHILD | WS_VISIBLE, RECT{ 5, 5, 105, 25 }, &second, 1100, MPS_DEFAULT | MPS_FROM_RIGHT));
     created.SetPos(30, TRUE);
     EXPECT_EQ(WindowPixel(created.m_hWnd, 99, 0), kNavy);
     EXPECT_EQ(WindowPixel(created.m_hWnd, 0, 0), kWhite);
@@ -216,7 +217,7 @@ TEST_F(ProgressDialogTest, PicturesAtSeveralPositions)
     const std::string folder = CORVANE_PROGRESS_PICTURES;
     std::filesystem::create_directories(folder);
     dialog.m_progress.SetRange(0, 200);
-    for (int position : {0, 37, 100, 190, 200}) {
+    for (int position : { 0, 37, 100, 190, 200 }) {
         dialog.m_progress.SetPos(position, TRUE);
         dialog.m_other.SetPos(position / 2, TRUE);
         const std::string path = folder + "/progress-" + std::to_string(position) + ".png";
@@ -225,4 +226,4 @@ TEST_F(ProgressDialogTest, PicturesAtSeveralPositions)
     }
 }
 
-}  // namespace
+} // namespace

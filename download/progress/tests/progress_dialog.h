@@ -32,8 +32,8 @@ inline const DialogTemplate& Template()
         t.cy = 60;
         t.caption = "Progress";
         t.items = {
-            {PROGRESS_CLASSA, "", kProgress, WS_VISIBLE, 0, 10, 10, 177, 14},
-            {PROGRESS_CLASSA, "", kOtherProgress, WS_VISIBLE, 0, 10, 35, 177, 14},
+            { PROGRESS_CLASSA, "", kProgress, WS_VISIBLE, 0, 10, 10, 177, 14 },
+            { PROGRESS_CLASSA, "", kOtherProgress, WS_VISIBLE, 0, 10, 35, 177, 14 },
         };
         return t;
     }();
@@ -44,7 +44,7 @@ inline void Register()
 {
     static const bool done = [] {
         ModuleResources resources;
-        resources.dialogs.push_back({kDialog, 0, &Template()});
+        resources.dialogs.push_back({ kDialog, 0, &Template() });
         RegisterModuleResources(MainModule(), std::move(resources));
         return true;
     }();
@@ -68,7 +68,10 @@ public:
 
 class ProgressDialog : public CDialog {
 public:
-    ProgressDialog() : CDialog(kDialog) {}
+    ProgressDialog()
+        : CDialog(kDialog)
+    {
+    }
 
     TracingProgress m_progress;
     TracingProgress m_other;
@@ -135,4 +138,4 @@ protected:
     RECT client{};
 };
 
-}  // namespace progresstest
+} // namespace progresstest

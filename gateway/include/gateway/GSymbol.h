@@ -7,10 +7,11 @@
 
 // Opens a channel to device over the process-wide gateway connection; notifications go to
 // window as message. Returns the channel number, or -1.
-LONG GSymOpenChannelEx(const DeviceDescription* device, DWORD reserved, HWND window, UINT message, DWORD option);
+LONG GSymOpenChannelEx(
+    const DeviceDescription* device, DWORD reserved, HWND window, UINT message, DWORD option);
 // The same over a handle connection.
-LONG GSymGOpenChannelEx(LONG handle, const DeviceDescription* device, DWORD reserved, HWND window, UINT message,
-                        DWORD option);
+LONG GSymGOpenChannelEx(
+    LONG handle, const DeviceDescription* device, DWORD reserved, HWND window, UINT message, DWORD option);
 // Closes the channel; no notification of it is delivered after this returns.
 void GSymCloseChannel(LONG channel);
 

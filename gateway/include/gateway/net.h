@@ -11,7 +11,7 @@
 namespace gateway::net {
 
 struct Address {
-    std::uint32_t ipv4 = 0x7F000001;  // host byte order
+    std::uint32_t ipv4 = 0x7F000001; // host byte order
     std::uint16_t port = 0;
 };
 
@@ -32,7 +32,7 @@ bool SendMessage(int fd, wire::MessageType type, const std::vector<std::uint8_t>
 
 // Waits up to realTimeoutMs (negative: no limit) for the next whole message. Returns false on
 // time-out, end of stream, a socket error or a malformed frame, with the reason in error.
-bool ReceiveMessage(int fd, wire::FrameDecoder& decoder, wire::Message& message, int realTimeoutMs,
-                    std::string& error);
+bool ReceiveMessage(
+    int fd, wire::FrameDecoder& decoder, wire::Message& message, int realTimeoutMs, std::string& error);
 
-}  // namespace gateway::net
+} // namespace gateway::net

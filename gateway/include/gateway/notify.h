@@ -10,9 +10,9 @@
 inline constexpr UINT WM_GATEWAY_NOTIFY = 14131;
 
 // wParam of the notification.
-inline constexpr WPARAM GATEWAY_CONNECTION_LOST = 1;  // lParam 0
-inline constexpr WPARAM GATEWAY_REPLY_READY = 2;      // lParam: reply length in bytes
-inline constexpr WPARAM GATEWAY_WRITE_PROGRESS = 5;   // lParam: bytes of the current request sent so far
+inline constexpr WPARAM GATEWAY_CONNECTION_LOST = 1; // lParam 0
+inline constexpr WPARAM GATEWAY_REPLY_READY = 2; // lParam: reply length in bytes
+inline constexpr WPARAM GATEWAY_WRITE_PROGRESS = 5; // lParam: bytes of the current request sent so far
 
 namespace gateway {
 
@@ -26,4 +26,4 @@ NotifySink SetNotifySink(NotifySink sink);
 // Internal: delivers one notification through the current sink.
 void Notify(HWND window, UINT message, WPARAM kind, LPARAM value);
 
-}  // namespace gateway
+} // namespace gateway

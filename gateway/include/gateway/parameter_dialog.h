@@ -12,8 +12,8 @@ namespace gateway {
 
 struct DeviceRow {
     std::string name;
-    std::string state;       // "connected" for an entry with an active connection, else empty
-    std::string parameters;  // "1000/15=COM1, 1001/10=192.168.0.5"
+    std::string state; // "connected" for an entry with an active connection, else empty
+    std::string parameters; // "1000/15=COM1, 1001/10=192.168.0.5"
 };
 
 std::vector<DeviceRow> FormatDeviceRows(const DeviceTable& table);
@@ -31,8 +31,8 @@ bool LoadDeviceTable(const GatewayParameters& params, DeviceTable& table, std::s
 
 // OK: the chosen parameters go to record.out, the chosen entry to *record.pDevice and the table
 // to *record.pTable. False (record untouched) for an index outside the table.
-bool AcceptParameterDialog(GParameterDialogRecord& record, const GatewayParameters& chosen, const DeviceTable& table,
-                           int index);
+bool AcceptParameterDialog(
+    GParameterDialogRecord& record, const GatewayParameters& chosen, const DeviceTable& table, int index);
 
 // ---- The dialog window -----------------------------------------------------------------------
 
@@ -43,10 +43,10 @@ inline constexpr char kParameterDialogTemplate[] = "GCLIENT_PARAMETERS";
 inline constexpr char kParameterDialogModalName[] = "GClientParameterDialog";
 
 // Controls of the dialog.
-inline constexpr int IDC_GATEWAY_ADDRESS = 3101;   // edit: "host:port" of the gateway service
-inline constexpr int IDC_GATEWAY_REFRESH = 3102;   // button: reads the device table again
-inline constexpr int IDC_GATEWAY_DEVICES = 3103;   // list view: name, connection, parameters
-inline constexpr int IDC_GATEWAY_STATUS = 3104;    // static: what the last reading found
+inline constexpr int IDC_GATEWAY_ADDRESS = 3101; // edit: "host:port" of the gateway service
+inline constexpr int IDC_GATEWAY_REFRESH = 3102; // button: reads the device table again
+inline constexpr int IDC_GATEWAY_DEVICES = 3103; // list view: name, connection, parameters
+inline constexpr int IDC_GATEWAY_STATUS = 3104; // static: what the last reading found
 
 // Registers the dialog's template (once) and returns the module it is registered under.
 HINSTANCE ParameterDialogModule();
@@ -56,4 +56,4 @@ HINSTANCE ParameterDialogModule();
 // record holds the choice; 0 on cancel or when the dialog cannot be shown.
 int RunParameterDialog(HWND owner, GParameterDialogRecord* record);
 
-}  // namespace gateway
+} // namespace gateway

@@ -78,7 +78,7 @@ std::optional<Hello> DecodeHello(std::span<const std::uint8_t> payload);
 
 struct HelloReply {
     std::uint16_t version = kProtocolVersion;
-    std::uint32_t status = 0;  // 0 accepted
+    std::uint32_t status = 0; // 0 accepted
 };
 std::vector<std::uint8_t> EncodeHelloReply(const HelloReply& reply);
 std::optional<HelloReply> DecodeHelloReply(std::span<const std::uint8_t> payload);
@@ -118,4 +118,4 @@ struct SymbolResult {
 std::vector<std::uint8_t> EncodeSymbolResult(const SymbolResult& result);
 std::optional<SymbolResult> DecodeSymbolResult(std::span<const std::uint8_t> payload);
 
-}  // namespace gateway::wire
+} // namespace gateway::wire

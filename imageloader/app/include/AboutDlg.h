@@ -5,7 +5,10 @@
 
 class CAboutDlg {
 public:
-    explicit CAboutDlg(HWND owner) : m_owner(owner) {}
+    explicit CAboutDlg(HWND owner)
+        : m_owner(owner)
+    {
+    }
     INT_PTR DoModal();
 
 private:

@@ -32,8 +32,8 @@ inline constexpr COLORREF kStatusBarColour = 0x0040C0FF;
 class CDownloadDlg : public TransferReporter, public CardUploadObserver, public HardwareCheckReporter {
 public:
     // settings may be null (no stored settings: defaults, nothing written).
-    CDownloadDlg(DWORD jumpAddress, HWND parent, CImageLoaderSettings* settings = nullptr,
-                 std::string cardPath = {});
+    CDownloadDlg(
+        DWORD jumpAddress, HWND parent, CImageLoaderSettings* settings = nullptr, std::string cardPath = {});
     ~CDownloadDlg() override;
     CDownloadDlg(const CDownloadDlg&) = delete;
     CDownloadDlg& operator=(const CDownloadDlg&) = delete;
@@ -114,12 +114,12 @@ private:
     CCardUpload m_cardUpload;
 
     std::thread m_pCompressThread;
-    std::atomic<bool> m_bCompressDone{true};
+    std::atomic<bool> m_bCompressDone{ true };
     std::thread m_hTransferThread;
-    std::atomic<bool> m_bTransferDone{true};
-    std::atomic<DWORD> m_dwTransferExitCode{0};
+    std::atomic<bool> m_bTransferDone{ true };
+    std::atomic<DWORD> m_dwTransferExitCode{ 0 };
 
-    std::atomic<bool> m_bClosing{false};
-    std::atomic<bool> m_bStateDeferred{false};
-    std::atomic<DownloadState> m_state{DS_START};
+    std::atomic<bool> m_bClosing{ false };
+    std::atomic<bool> m_bStateDeferred{ false };
+    std::atomic<DownloadState> m_state{ DS_START };
 };

@@ -8,7 +8,11 @@
 
 class CIPAddressDlg {
 public:
-    CIPAddressDlg(const CardAddress& address, HWND owner) : m_address(address), m_owner(owner) {}
+    CIPAddressDlg(const CardAddress& address, HWND owner)
+        : m_address(address)
+        , m_owner(owner)
+    {
+    }
     // IDOK when the user applied; Address() then holds the fields (an empty field reads 0).
     INT_PTR DoModal();
     const CardAddress& Address() const { return m_address; }

@@ -10,7 +10,10 @@ INT_PTR RunOkDialog(HINSTANCE module, int templateId, HWND owner);
 
 class CImportantNoteDlg {
 public:
-    explicit CImportantNoteDlg(HWND owner) : m_owner(owner) {}
+    explicit CImportantNoteDlg(HWND owner)
+        : m_owner(owner)
+    {
+    }
     INT_PTR DoModal();
 
 private:
@@ -19,7 +22,10 @@ private:
 
 class CCardNoteDlg {
 public:
-    explicit CCardNoteDlg(HWND owner) : m_owner(owner) {}
+    explicit CCardNoteDlg(HWND owner)
+        : m_owner(owner)
+    {
+    }
     INT_PTR DoModal();
 
 private:

@@ -5,4 +5,7 @@
 
 #include <platform/modules.h>
 
-INT_PTR CAboutDlg::DoModal() { return RunOkDialog(CORVANE_THIS_MODULE(), IDD_ABOUTBOX, m_owner); }
+INT_PTR CAboutDlg::DoModal()
+{
+    return RunOkDialog(CORVANE_THIS_MODULE(), IDD_ABOUTBOX, m_owner);
+}

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 4> kPortNames{"COM1", "COM2", "COM3", "COM4"};
+constexpr std::array<const char*, 4> kPortNames{ "COM1", "COM2", "COM3", "COM4" };
 constexpr char kImageFilter[] = "Marlow Image File (*.nb0;*.nbk)\0*.nb0;*.nbk\0\0";
 constexpr int kPathChars = 260;
 constexpr UINT kCheckTimerMs = 200;
@@ -58,10 +58,11 @@ std::string TimeStamp()
 
 bool IsBusyState(DownloadState state)
 {
-    return state == DS_COMPRESSING || state == DS_CONNECTING || state == DS_DOWNLOADING || state == DS_DOWNLOAD_DONE;
+    return state == DS_COMPRESSING || state == DS_CONNECTING || state == DS_DOWNLOADING
+        || state == DS_DOWNLOAD_DONE;
 }
 
-}  // namespace
+} // namespace
 
 UINT PrivateLogMessage()
 {
@@ -75,13 +76,14 @@ UINT PrivateStateChangeMessage()
     return message;
 }
 
-CDownloadDlg::CDownloadDlg(DWORD jumpAddress, HWND parent, CImageLoaderSettings* settings, std::string cardPath)
-    : m_hInstance(CORVANE_THIS_MODULE()),
-      m_hParent(parent),
-      m_pSettings(settings),
-      m_dwJumpAddress(jumpAddress),
-      m_strCardPath(std::move(cardPath)),
-      m_address(settings != nullptr ? settings->LoadCardAddress() : kDefaultCardAddress)
+CDownloadDlg::CDownloadDlg(
+    DWORD jumpAddress, HWND parent, CImageLoaderSettings* settings, std::string cardPath)
+    : m_hInstance(CORVANE_THIS_MODULE())
+    , m_hParent(parent)
+    , m_pSettings(settings)
+    , m_dwJumpAddress(jumpAddress)
+    , m_strCardPath(std::move(cardPath))
+    , m_address(settings != nullptr ? settings->LoadCardAddress() : kDefaultCardAddress)
 {
     RegisterImageLoaderResources(m_hInstance);
 }
@@ -100,7 +102,7 @@ CDownloadDlg::~CDownloadDlg()
 INT_PTR CDownloadDlg::DoModal()
 {
     return DialogBoxParamA(m_hInstance, MAKEINTRESOURCEA(IDD_DOWNLOAD_DIALOG), m_hParent, DialogProc,
-                           reinterpret_cast<LPARAM>(this));
+        reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR CDownloadDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -210,13 +212,13 @@ bool CDownloadDlg::CreateStatusBar()
     RECT client{};
     GetClientRect(m_hWnd, &client);
     const int width = window.right - window.left;
-    m_hStatusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "", 0x50800800, 0, client.bottom - 25, client.right, 25,
-                                   m_hWnd, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDC_STATUS_BAR)),
-                                   m_hInstance, nullptr);
+    m_hStatusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "", 0x50800800, 0, client.bottom - 25, client.right,
+        25, m_hWnd, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(IDC_STATUS_BAR)), m_hInstance,
+        nullptr);
     if (m_hStatusBar == nullptr)
         return false;
     SendMessageA(m_hStatusBar, SB_SETBKCOLOR, 0, static_cast<LPARAM>(kStatusBarColour));
-    int edges[3] = {width / 6, 2 * width / 3, -1};
+    int edges[3] = { width / 6, 2 * width / 3, -1 };
     SendMessageA(m_hStatusBar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges));
     m_nCompactWidth = 2 * width / 3 - 20;
     return true;
@@ -230,7 +232,7 @@ void CDownloadDlg::FillPortList()
     LRESULT index = 0;
     if (!stored.empty()) {
         index = SendDlgItemMessageA(m_hWnd, IDC_PORT, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                    reinterpret_cast<LPARAM>(stored.c_str()));
+            reinterpret_cast<LPARAM>(stored.c_str()));
         // A stored name that is none of the four (a port of another machine) falls back to the
         // first entry, so a download never starts on an empty port name.
         if (index < 0)
@@ -259,10 +261,10 @@ void CDownloadDlg::OnCommand(int id, int code)
         OnAbort();
         break;
     case IDC_CLOSE:
-    case IDOK:  // Enter ends the dialog only through the closing steps
+    case IDOK: // Enter ends the dialog only through the closing steps
         OnClosing();
         break;
-    case IDCANCEL:  // Escape does nothing
+    case IDCANCEL: // Escape does nothing
         break;
     case IDC_PORT:
         if (code == CBN_SELCHANGE) {
@@ -292,7 +294,10 @@ void CDownloadDlg::SetState(DownloadState state)
     SendMessageA(m_hWnd, PrivateStateChangeMessage(), static_cast<WPARAM>(state), 0);
 }
 
-void CDownloadDlg::LogMessage(UINT id) { SendMessageA(m_hWnd, PrivateLogMessage(), id, 0); }
+void CDownloadDlg::LogMessage(UINT id)
+{
+    SendMessageA(m_hWnd, PrivateLogMessage(), id, 0);
+}
 
 void CDownloadDlg::SetProgress(int percent)
 {
@@ -300,7 +305,10 @@ void CDownloadDlg::SetProgress(int percent)
     SetPercentLabel(percent);
 }
 
-void CDownloadDlg::ShowException() { MessageBoxA(m_hWnd, "Exception!", nullptr, MB_OK); }
+void CDownloadDlg::ShowException()
+{
+    MessageBoxA(m_hWnd, "Exception!", nullptr, MB_OK);
+}
 
 void CDownloadDlg::OnStateChange(DownloadState newState)
 {
@@ -347,7 +355,8 @@ LRESULT CDownloadDlg::OnLog(UINT id)
     if (length <= 0 || text == nullptr)
         return -1;
     const std::string line = TimeStamp() + std::string(text, static_cast<std::size_t>(length));
-    const LRESULT index = SendDlgItemMessageA(m_hWnd, IDC_LOG, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    const LRESULT index
+        = SendDlgItemMessageA(m_hWnd, IDC_LOG, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     if (index >= 0)
         SendDlgItemMessageA(m_hWnd, IDC_LOG, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
     return 0;

@@ -27,7 +27,7 @@ INT_PTR OkDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
-}  // namespace
+} // namespace
 
 INT_PTR RunOkDialog(HINSTANCE module, int templateId, HWND owner)
 {
@@ -35,6 +35,12 @@ INT_PTR RunOkDialog(HINSTANCE module, int templateId, HWND owner)
     return DialogBoxParamA(module, MAKEINTRESOURCEA(templateId), owner, OkDialogProc, 0);
 }
 
-INT_PTR CImportantNoteDlg::DoModal() { return RunOkDialog(CORVANE_THIS_MODULE(), IDD_IMPORTANT_NOTE, m_owner); }
+INT_PTR CImportantNoteDlg::DoModal()
+{
+    return RunOkDialog(CORVANE_THIS_MODULE(), IDD_IMPORTANT_NOTE, m_owner);
+}
 
-INT_PTR CCardNoteDlg::DoModal() { return RunOkDialog(CORVANE_THIS_MODULE(), IDD_CARD_NOTE, m_owner); }
+INT_PTR CCardNoteDlg::DoModal()
+{
+    return RunOkDialog(CORVANE_THIS_MODULE(), IDD_CARD_NOTE, m_owner);
+}

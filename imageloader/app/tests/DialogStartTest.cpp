@@ -38,8 +38,9 @@ TEST_F(DownloadDialogE2E, StatusBarAlongTheBottomWithThreeParts)
         EXPECT_LE(edges[1], 2 * outer / 3);
         EXPECT_EQ(edges[2], -1);
         // Setting the colour again hands back the one the dialog chose.
-        EXPECT_EQ(static_cast<COLORREF>(SendMessageA(bar, SB_SETBKCOLOR, 0, static_cast<LPARAM>(kStatusBarColour))),
-                  COLORREF{0x0040C0FF});
+        EXPECT_EQ(
+            static_cast<COLORREF>(SendMessageA(bar, SB_SETBKCOLOR, 0, static_cast<LPARAM>(kStatusBarColour))),
+            COLORREF{ 0x0040C0FF });
     });
 }
 
@@ -87,4 +88,4 @@ TEST_F(DownloadDialogE2E, ChosenNameWithoutFolderIsNotRead)
     EXPECT_EQ(m_settings->LastUsedPath(), "");
 }
 
-}  // namespace
+} // namespace

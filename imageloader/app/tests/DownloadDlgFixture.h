@@ -5,11 +5,11 @@
 
 #include "DialogDriver.h"
 
-#include "sim_process.h"
 #include "DownloadDlg.h"
 #include "Resources.h"
 #include "Settings.h"
 #include "gateway_sim_process.h"
+#include "sim_process.h"
 
 #include <gateway/parameter_dialog.h>
 #include <platform/base.h>

@@ -22,13 +22,13 @@ using namespace std::chrono_literals;
 TEST_F(DownloadDialogE2E, RawImageIsCompressedAndFlashed)
 {
     REQUIRE_SIM();
-    ASSERT_TRUE(StartSim({"--store", (m_dir.Path() / "flashed.bin").string(), "--flash-ms", "200"}));
+    ASSERT_TRUE(StartSim({ "--store", (m_dir.Path() / "flashed.bin").string(), "--flash-ms", "200" }));
     const auto raw = RawImageBytes(200000);
     const std::string path = m_dir.Write("os.nb0", raw);
 
     RunDialog([&](HWND dialog) {
         Open(dialog, path);
-        EXPECT_EQ(LogIds(dialog), (Ids{120, 121, 104, 105, 118}));
+        EXPECT_EQ(LogIds(dialog), (Ids{ 120, 121, 104, 105, 118 }));
         EXPECT_TRUE(IsEnabled(dialog, IDC_DOWNLOAD_MMC));
         DownloadToPlc(dialog);
         EXPECT_EQ(LogIdsFrom(dialog, 106), kDownloadDone);
@@ -46,7 +46,7 @@ TEST_F(DownloadDialogE2E, RawImageIsCompressedAndFlashed)
 TEST_F(DownloadDialogE2E, CompressedImageWithMixedCaseExtensionIsSentAsItIs)
 {
     REQUIRE_SIM();
-    ASSERT_TRUE(StartSim({"--store", (m_dir.Path() / "flashed.bin").string(), "--flash-ms", "0"}));
+    ASSERT_TRUE(StartSim({ "--store", (m_dir.Path() / "flashed.bin").string(), "--flash-ms", "0" }));
     const auto raw = RawImageBytes(30000);
     CImageFile original(0);
     original.SetPath(m_dir.Write("source.nb0", raw));
@@ -56,7 +56,7 @@ TEST_F(DownloadDialogE2E, CompressedImageWithMixedCaseExtensionIsSentAsItIs)
 
     RunDialog([&](HWND dialog) {
         Open(dialog, nbk);
-        EXPECT_EQ(LogIds(dialog), (Ids{120, 121, 118}));
+        EXPECT_EQ(LogIds(dialog), (Ids{ 120, 121, 118 }));
         DownloadToPlc(dialog);
         EXPECT_EQ(LogIdsFrom(dialog, 106), kDownloadDone);
     });
@@ -67,7 +67,7 @@ TEST_F(DownloadDialogE2E, CompressedImageWithMixedCaseExtensionIsSentAsItIs)
 TEST_F(DownloadDialogE2E, SilentBootLoaderUntilAbort)
 {
     REQUIRE_SIM();
-    ASSERT_TRUE(StartSim({"--fault", "silent"}));
+    ASSERT_TRUE(StartSim({ "--fault", "silent" }));
     const std::string path = m_dir.Write("os.nb0", RawImageBytes(5000));
 
     RunDialog([&](HWND dialog) {
@@ -75,10 +75,10 @@ TEST_F(DownloadDialogE2E, SilentBootLoaderUntilAbort)
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_DOWNLOAD_PLC)));
         ASSERT_TRUE(WaitUntil([&] { return m_dialog->CurrentState() == DS_CONNECTING; }));
         EXPECT_TRUE(IsEnabled(dialog, IDC_ABORT));
-        ProcessPendingEvents(1000);  // several connect frames go unanswered
+        ProcessPendingEvents(1000); // several connect frames go unanswered
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_ABORT)));
         EXPECT_EQ(m_dialog->CurrentState(), DS_READY);
-        EXPECT_EQ(LogIdsFrom(dialog, 106), (Ids{106, 110, 128}));
+        EXPECT_EQ(LogIdsFrom(dialog, 106), (Ids{ 106, 110, 128 }));
         // An abort while connecting gives the memory-card download back.
         EXPECT_TRUE(IsEnabled(dialog, IDC_DOWNLOAD_MMC));
         EXPECT_FALSE(IsEnabled(dialog, IDC_ABORT));
@@ -90,13 +90,13 @@ TEST_F(DownloadDialogE2E, SilentBootLoaderUntilAbort)
 TEST_F(DownloadDialogE2E, WrongAcknowledgementEndsTheDataPhase)
 {
     REQUIRE_SIM();
-    ASSERT_TRUE(StartSim({"--fault", "wrong-ack:3"}));
+    ASSERT_TRUE(StartSim({ "--fault", "wrong-ack:3" }));
     const std::string path = m_dir.Write("os.nb0", RawImageBytes(200000));
 
     RunDialog([&](HWND dialog) {
         Open(dialog, path);
         DownloadToPlc(dialog);
-        EXPECT_EQ(LogIdsFrom(dialog, 106), (Ids{106, 109, 129, 111, 128}));
+        EXPECT_EQ(LogIdsFrom(dialog, 106), (Ids{ 106, 109, 129, 111, 128 }));
     });
     m_sim.Stop();
     EXPECT_EQ(ReportNumber(m_sim.Report(), "blocks"), 3u);
@@ -105,7 +105,7 @@ TEST_F(DownloadDialogE2E, WrongAcknowledgementEndsTheDataPhase)
 TEST_F(DownloadDialogE2E, MissingFlashAcknowledgementStillEndsInSuccess)
 {
     REQUIRE_SIM();
-    ASSERT_TRUE(StartSim({"--fault", "no-flash-ack"}));
+    ASSERT_TRUE(StartSim({ "--fault", "no-flash-ack" }));
     // A small image keeps the flash time-out short.
     const std::string path = m_dir.Write("os.nb0", RawImageBytes(100));
 
@@ -121,7 +121,7 @@ TEST_F(DownloadDialogE2E, MissingFlashAcknowledgementStillEndsInSuccess)
 TEST_F(DownloadDialogE2E, AbortDuringFlashWaitSkipsDisconnect)
 {
     REQUIRE_SIM();
-    ASSERT_TRUE(StartSim({"--fault", "no-flash-ack"}));
+    ASSERT_TRUE(StartSim({ "--fault", "no-flash-ack" }));
     const std::string path = m_dir.Write("os.nb0", RawImageBytes(200000));
 
     RunDialog([&](HWND dialog) {
@@ -144,7 +144,7 @@ TEST_F(DownloadDialogE2E, PortThatDoesNotExist)
     RunDialog([&](HWND dialog) {
         Open(dialog, path);
         DownloadToPlc(dialog);
-        EXPECT_EQ(LogIdsFrom(dialog, 106), (Ids{106, 110, 128}));
+        EXPECT_EQ(LogIdsFrom(dialog, 106), (Ids{ 106, 110, 128 }));
     });
 }
 
@@ -153,7 +153,7 @@ TEST_F(DownloadDialogE2E, BadFilesEndIdleWithTheirMessage)
     std::vector<BYTE> wrongMagic(40, 0x11);
     BYTE header[NBK_HEADER_SIZE];
     NbkHeader beyond;
-    beyond.compressedSize = 1000;  // only 10 bytes follow
+    beyond.compressedSize = 1000; // only 10 bytes follow
     EncodeNbkHeader(beyond, header);
     std::vector<BYTE> streamBeyondEnd(header, header + NBK_HEADER_SIZE);
     streamBeyondEnd.resize(NBK_HEADER_SIZE + 10, 0x78);
@@ -162,14 +162,15 @@ TEST_F(DownloadDialogE2E, BadFilesEndIdleWithTheirMessage)
         const char* name;
         std::string path;
         Ids expected;
-        bool closeEnabled;  // a read failure leaves Close off until the next good load
+        bool closeEnabled; // a read failure leaves Close off until the next good load
     };
     const Row rows[] = {
-        {"empty raw image", m_dir.Write("empty.nb0", std::string_view()), {120, 122}, false},
-        {"missing file", (m_dir.Path() / "gone.nb0").string(), {120, 122}, false},
-        {"wrong magic", m_dir.Write("magic.nbk", wrongMagic), {120, 121, 114}, true},
-        {"stream beyond the data", m_dir.Write("beyond.nbk", streamBeyondEnd), {120, 121, 114}, true},
-        {"shorter than a header", m_dir.Write("short.nbk", {0xEF, 0xBE, 0xAD, 0xDE}), {120, 121, 114}, true},
+        { "empty raw image", m_dir.Write("empty.nb0", std::string_view()), { 120, 122 }, false },
+        { "missing file", (m_dir.Path() / "gone.nb0").string(), { 120, 122 }, false },
+        { "wrong magic", m_dir.Write("magic.nbk", wrongMagic), { 120, 121, 114 }, true },
+        { "stream beyond the data", m_dir.Write("beyond.nbk", streamBeyondEnd), { 120, 121, 114 }, true },
+        { "shorter than a header", m_dir.Write("short.nbk", { 0xEF, 0xBE, 0xAD, 0xDE }), { 120, 121, 114 },
+            true },
     };
     RunDialog([&](HWND dialog) {
         for (const Row& row : rows) {
@@ -200,7 +201,7 @@ TEST_F(DownloadDialogE2E, ClosingWhileCompressingWaitsForTheWorker)
     EXPECT_EQ(result, IDCLOSE);
     ASSERT_EQ(stateAtClose, DS_COMPRESSING) << "the image compressed before the close; make it larger";
     // The worker's end is deferred, not logged: the dialog is going away.
-    EXPECT_EQ(logged, (Ids{120, 121, 104, 133}));
+    EXPECT_EQ(logged, (Ids{ 120, 121, 104, 133 }));
 }
 
 TEST_F(DownloadDialogE2E, EscapeIsIgnoredEnterClosesThroughTheClosingSteps)
@@ -216,7 +217,7 @@ TEST_F(DownloadDialogE2E, EscapeIsIgnoredEnterClosesThroughTheClosingSteps)
         logged = LogIds(dialog);
     });
     EXPECT_EQ(result, IDCLOSE);
-    EXPECT_EQ(logged, (Ids{133}));
+    EXPECT_EQ(logged, (Ids{ 133 }));
     bool aboutShown = false;
     for (const DialogRequest& request : m_user.dialogRequests)
         aboutShown = aboutShown || request.templateId == IDD_ABOUTBOX;
@@ -249,28 +250,28 @@ TEST_F(DownloadDialogE2E, MemoryCardUploadThroughTheAddressDialog)
     const auto raw = RawImageBytes(25000);
     const std::string path = m_dir.Write("os.nb0", raw);
     m_user.AnswerDialog(IDD_IPADDRESS, DialogAnswer::RunAndAct([](HWND address) {
-                            UserTypeAddress(GetDlgItem(address, IDC_IPADDRESS), "127.0.0.1");
-                            UserClick(GetDlgItem(address, IDOK));
-                        }));
+        UserTypeAddress(GetDlgItem(address, IDC_IPADDRESS), "127.0.0.1");
+        UserClick(GetDlgItem(address, IDOK));
+    }));
 
     RunDialog([&](HWND dialog) {
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_CHANGE_ADDRESS)));
         EXPECT_EQ(ControlText(dialog, IDC_ADDRESS), "127.0.0.1");
         Open(dialog, path);
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_DOWNLOAD_MMC)));
-        EXPECT_EQ(LogIdsFrom(dialog, 125), (Ids{125, 126, 118}));
+        EXPECT_EQ(LogIdsFrom(dialog, 125), (Ids{ 125, 126, 118 }));
         EXPECT_EQ(ControlText(dialog, IDC_PERCENT), "100 %");
         EXPECT_EQ(ReadFileBytes(server.Root() / "disk_mmc/VARNHOLT/RQ-CPU702/os.nb0"), raw);
 
         server.Stop();
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_DOWNLOAD_MMC)));
         const Ids all = LogIds(dialog);
-        EXPECT_EQ(Ids(all.end() - 3, all.end()), (Ids{125, 134, 127}));
+        EXPECT_EQ(Ids(all.end() - 3, all.end()), (Ids{ 125, 134, 127 }));
         EXPECT_TRUE(IsEnabled(dialog, IDC_DOWNLOAD_MMC));
     });
     ::unsetenv("CORVANE_FTP_PORT");
     ASSERT_NE(m_settings, nullptr);
-    EXPECT_EQ(m_settings->LoadCardAddress(), (CardAddress{127, 0, 0, 1}));
+    EXPECT_EQ(m_settings->LoadCardAddress(), (CardAddress{ 127, 0, 0, 1 }));
 }
 
-}  // namespace
+} // namespace

@@ -46,7 +46,8 @@ protected:
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_DOWNLOAD_PLC)));
         ASSERT_TRUE(WaitUntil([&] {
             return m_dialog->CurrentState() == settled && !LogIdsFrom(dialog, kCheckRunning).empty();
-        })) << "state " << m_dialog->CurrentState();
+        })) << "state "
+            << m_dialog->CurrentState();
     }
 
     std::string FlashedPath() const { return (m_dir.Path() / "flashed.bin").string(); }
@@ -55,9 +56,9 @@ protected:
 TEST_F(HardwareCheckDialog, FittingImageIsCheckedThenFlashedWithTheDeviceChosenInTheGatewayDialog)
 {
     REQUIRE_SIM();
-    ASSERT_TRUE(StartGateway({"--device", "RQ-CPU601,port=COM3", "--device", "RQ-CPU702,port=COM1",
-                              "--hwident-byte20", "1"}));
-    ASSERT_TRUE(StartSim({"--store", FlashedPath(), "--flash-ms", "0"}));
+    ASSERT_TRUE(StartGateway(
+        { "--device", "RQ-CPU601,port=COM3", "--device", "RQ-CPU702,port=COM1", "--hwident-byte20", "1" }));
+    ASSERT_TRUE(StartSim({ "--store", FlashedPath(), "--flash-ms", "0" }));
     const auto raw = RawImageBytes(60000);
     const std::string path = m_dir.Write("btsrq702_v10400.nb0", raw);
     m_gatewayChoice = GatewayChoice::RealDialog;
@@ -75,7 +76,7 @@ TEST_F(HardwareCheckDialog, FittingImageIsCheckedThenFlashedWithTheDeviceChosenI
         CheckAndWait(dialog, DS_READY);
         ASSERT_TRUE(WaitForLog(dialog, 130));
         ASSERT_TRUE(WaitUntil([&] { return m_dialog->CurrentState() == DS_READY; }));
-        EXPECT_EQ(LogIdsFrom(dialog, kCheckRunning), Concat({136, 139, 143}, kDownloadDone));
+        EXPECT_EQ(LogIdsFrom(dialog, kCheckRunning), Concat({ 136, 139, 143 }, kDownloadDone));
         EXPECT_STREQ(m_dialog->HardwareCheck().Device().GetName(), "RQ-CPU702");
         EXPECT_EQ(m_dialog->HardwareCheck().Channel(), GATEWAY_NO_CHANNEL) << "the logout closed the channel";
     });
@@ -94,15 +95,15 @@ TEST_F(HardwareCheckDialog, ChecksThatLetTheDownloadGoOn)
         Ids check;
     };
     const Case cases[] = {
-        {"controller without identification file", {"--device", "RQ-CPU702", "--no-hwident"}, "bts.x1.nb0",
-         {136, 139, 143}},
-        {"controller in boot-loader mode", {"--device", "RQ-CPU702", "--boot-loader"}, "btsrq702_v10400.nb0",
-         {136, 138}},
+        { "controller without identification file", { "--device", "RQ-CPU702", "--no-hwident" }, "bts.x1.nb0",
+            { 136, 139, 143 } },
+        { "controller in boot-loader mode", { "--device", "RQ-CPU702", "--boot-loader" },
+            "btsrq702_v10400.nb0", { 136, 138 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(StartGateway(c.gateway));
-        ASSERT_TRUE(StartSim({"--store", FlashedPath(), "--flash-ms", "0"}));
+        ASSERT_TRUE(StartSim({ "--store", FlashedPath(), "--flash-ms", "0" }));
         const auto raw = RawImageBytes(20000);
         const std::string path = m_dir.Write(c.image, raw);
         RunDialog([&](HWND dialog) {
@@ -128,10 +129,12 @@ TEST_F(HardwareCheckDialog, ChecksThatRefuseTheImageSendNothingOverTheSerialLine
         Ids check;
     };
     const Case cases[] = {
-        {"old image on a new device", {"--device", "RQ-CPU702", "--hwident-byte20", "1"}, "btsrq702_v10300.nb0",
-         {136, 139, 141}},
-        {"wrong device", {"--device", "RQ-CPU702", "--hwident-byte20", "0x40"}, "btsrq702_v10400.nb0", {136, 139, 140}},
-        {"failed logout", {"--device", "RQ-CPU702", "--fail-logout"}, "btsrq702_v10400.nb0", {136, 119}},
+        { "old image on a new device", { "--device", "RQ-CPU702", "--hwident-byte20", "1" },
+            "btsrq702_v10300.nb0", { 136, 139, 141 } },
+        { "wrong device", { "--device", "RQ-CPU702", "--hwident-byte20", "0x40" }, "btsrq702_v10400.nb0",
+            { 136, 139, 140 } },
+        { "failed logout", { "--device", "RQ-CPU702", "--fail-logout" }, "btsrq702_v10400.nb0",
+            { 136, 119 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,7 +144,7 @@ TEST_F(HardwareCheckDialog, ChecksThatRefuseTheImageSendNothingOverTheSerialLine
         RunDialog([&](HWND dialog) {
             Open(dialog, path);
             CheckAndWait(dialog, DS_IDLE);
-            ProcessPendingEvents(500);  // nothing else may follow
+            ProcessPendingEvents(500); // nothing else may follow
             EXPECT_EQ(LogIdsFrom(dialog, kCheckRunning), c.check);
             EXPECT_EQ(m_dialog->CurrentState(), DS_IDLE);
             EXPECT_FALSE(IsEnabled(dialog, IDC_DOWNLOAD_PLC));
@@ -159,7 +162,7 @@ TEST_F(HardwareCheckDialog, ChecksThatRefuseTheImageSendNothingOverTheSerialLine
 TEST_F(HardwareCheckDialog, ActiveConnectionIsReportedWithoutAskingForTheGateway)
 {
     REQUIRE_SIM();
-    ASSERT_TRUE(StartGateway({"--device", "RQ-CPU601", "--device", "RQ-CPU702,flags=4"}));
+    ASSERT_TRUE(StartGateway({ "--device", "RQ-CPU601", "--device", "RQ-CPU702,flags=4" }));
     ASSERT_TRUE(StartSim({}));
     const std::string path = m_dir.Write("btsrq702_v10400.nb0", RawImageBytes(20000));
     RunDialog([&](HWND dialog) {
@@ -168,7 +171,7 @@ TEST_F(HardwareCheckDialog, ActiveConnectionIsReportedWithoutAskingForTheGateway
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_DOWNLOAD_PLC)));
         ProcessPendingEvents(300);
         const Ids all = LogIds(dialog);
-        EXPECT_EQ(Ids(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), (Ids{147, 148}));
+        EXPECT_EQ(Ids(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), (Ids{ 147, 148 }));
         EXPECT_EQ(m_dialog->CurrentState(), DS_READY);
         EXPECT_TRUE(IsEnabled(dialog, IDC_DOWNLOAD_PLC));
         EXPECT_STREQ(m_dialog->HardwareCheck().Device().GetName(), "RQ-CPU702");
@@ -192,7 +195,7 @@ TEST_F(HardwareCheckDialog, AbsentGatewayIsReportedEachTime)
             ProcessPendingEvents(200);
         }
         const Ids all = LogIds(dialog);
-        EXPECT_EQ(Ids(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), (Ids{134, 134}));
+        EXPECT_EQ(Ids(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), (Ids{ 134, 134 }));
         EXPECT_EQ(m_dialog->CurrentState(), DS_READY);
         EXPECT_TRUE(IsEnabled(dialog, IDC_DOWNLOAD_PLC));
     });
@@ -202,7 +205,7 @@ TEST_F(HardwareCheckDialog, AbsentGatewayIsReportedEachTime)
 TEST_F(HardwareCheckDialog, CancelledGatewayDialogChangesNothing)
 {
     REQUIRE_SIM();
-    ASSERT_TRUE(StartGateway({"--device", "RQ-CPU702"}));
+    ASSERT_TRUE(StartGateway({ "--device", "RQ-CPU702" }));
     ASSERT_TRUE(StartSim({}));
     const std::string path = m_dir.Write("btsrq702_v10400.nb0", RawImageBytes(20000));
     m_gatewayChoice = GatewayChoice::Cancel;
@@ -215,7 +218,7 @@ TEST_F(HardwareCheckDialog, CancelledGatewayDialogChangesNothing)
         }
         EXPECT_EQ(LogIds(dialog), before);
         EXPECT_EQ(m_dialog->CurrentState(), DS_READY);
-        for (int id : {IDC_DOWNLOAD_PLC, IDC_DOWNLOAD_MMC, IDC_OPEN, IDC_CLOSE})
+        for (int id : { IDC_DOWNLOAD_PLC, IDC_DOWNLOAD_MMC, IDC_OPEN, IDC_CLOSE })
             EXPECT_TRUE(IsEnabled(dialog, id)) << id;
         EXPECT_TRUE(m_dialog->HardwareCheck().Device().IsEmpty());
     });
@@ -230,7 +233,7 @@ TEST_F(HardwareCheckDialog, ClosingWhileTheCheckRunsStopsItFirst)
     // Every reply of the controller takes longer than the close, and the channel's own reply
     // time-out must not end the check first: this test runs at the real time scale.
     SetTimeScale(1.0);
-    ASSERT_TRUE(StartGateway({"--device", "RQ-CPU702", "--slow-ms", "1000"}));
+    ASSERT_TRUE(StartGateway({ "--device", "RQ-CPU702", "--slow-ms", "1000" }));
     ASSERT_TRUE(StartSim({}));
     const std::string path = m_dir.Write("btsrq702_v10400.nb0", RawImageBytes(20000));
     Ids logged;
@@ -245,10 +248,10 @@ TEST_F(HardwareCheckDialog, ClosingWhileTheCheckRunsStopsItFirst)
         channelAfterClose = m_dialog->HardwareCheck().Channel();
     });
     EXPECT_EQ(result, IDCLOSE);
-    EXPECT_EQ(logged, (Ids{136, 133})) << "no verdict and no download after the close";
+    EXPECT_EQ(logged, (Ids{ 136, 133 })) << "no verdict and no download after the close";
     EXPECT_EQ(channelAfterClose, GATEWAY_NO_CHANNEL) << "the check closed its channel";
     m_sim.Stop();
     EXPECT_EQ(ReportNumber(m_sim.Report(), "frames"), 0u);
 }
 
-}  // namespace
+} // namespace

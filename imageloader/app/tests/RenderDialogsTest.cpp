@@ -35,17 +35,21 @@ TEST(ImageLoaderRender, EveryDialogInBothLanguages)
     if (::access(program.c_str(), X_OK) != 0)
         GTEST_SKIP() << program << " not built; build the ImageLoader target";
     TempFolder out;
-    for (int id : {IDD_DOWNLOAD_DIALOG, IDD_ABOUTBOX, IDD_IPADDRESS, IDD_CARD_NOTE, IDD_IMPORTANT_NOTE}) {
-        for (const char* language : {"7", "9"}) {
-            const std::string png = (out.Path() / ("dialog-" + std::to_string(id) + "-" + language + ".png")).string();
+    for (int id : { IDD_DOWNLOAD_DIALOG, IDD_ABOUTBOX, IDD_IPADDRESS, IDD_CARD_NOTE, IDD_IMPORTANT_NOTE }) {
+        for (const char* language : { "7", "9" }) {
+            const std::string png
+                = (out.Path() / ("dialog-" + std::to_string(id) + "-" + language + ".png")).string();
             SCOPED_TRACE(png);
-            EXPECT_EQ(RunProgram({program, "--render-dialog", std::to_string(id), "--lang", language, "--out", png}), 0);
+            EXPECT_EQ(RunProgram({ program, "--render-dialog", std::to_string(id), "--lang", language,
+                          "--out", png }),
+                0);
             const auto bytes = ReadFileBytes(png);
             ASSERT_GT(bytes.size(), 8u);
             EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
         }
     }
-    EXPECT_NE(RunProgram({program, "--render-dialog", "999", "--out", (out.Path() / "none.png").string()}), 0);
+    EXPECT_NE(
+        RunProgram({ program, "--render-dialog", "999", "--out", (out.Path() / "none.png").string() }), 0);
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,7 @@
 
 using CardAddress = std::array<BYTE, 4>;
 
-inline constexpr CardAddress kDefaultCardAddress{192, 168, 119, 200};
+inline constexpr CardAddress kDefaultCardAddress{ 192, 168, 119, 200 };
 
 // "192.168.119.200": the four values in decimal separated by points.
 std::string CardAddressText(const CardAddress& address);

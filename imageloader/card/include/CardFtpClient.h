@@ -38,15 +38,15 @@ public:
 };
 
 struct FtpError {
-    bool hasText = false;  // the error came with a text (decides between a log line and a box)
+    bool hasText = false; // the error came with a text (decides between a log line and a box)
     std::string text;
 };
 
 enum class FtpStoreOutcome {
-    Stored,        // every byte arrived and the server confirmed
-    NotOpened,     // the server refused the file before any data moved
-    WriteFailed,   // the connection or the server failed while data moved
-    SourceFailed,  // the local side could not deliver its bytes
+    Stored, // every byte arrived and the server confirmed
+    NotOpened, // the server refused the file before any data moved
+    WriteFailed, // the connection or the server failed while data moved
+    SourceFailed, // the local side could not deliver its bytes
 };
 
 struct FtpStoreResult {
@@ -69,9 +69,9 @@ public:
 };
 
 struct FtpClientOptions {
-    long connectTimeoutMs = 20000;   // reaching the server
-    long responseTimeoutMs = 60000;  // waiting for a reply or for the server's data connection
-    long stallTimeoutS = 60;         // a store that moves no byte for this long fails
+    long connectTimeoutMs = 20000; // reaching the server
+    long responseTimeoutMs = 60000; // waiting for a reply or for the server's data connection
+    long stallTimeoutS = 60; // a store that moves no byte for this long fails
 };
 
 // A client over libcurl: one easy handle, so the control connection stays open between calls

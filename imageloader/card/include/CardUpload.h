@@ -29,14 +29,14 @@ public:
     virtual void SetProgress(int percent) = 0;
     // Right after DS_CARD_RUNNING: the upload holds the caller's thread from here on, so a
     // window must show its new state now or not until the upload has ended.
-    virtual void ShowRunning() {}
+    virtual void ShowRunning() { }
 };
 
 struct CardUploadRequest {
-    std::string host;              // the address text, e.g. "192.168.119.200"
+    std::string host; // the address text, e.g. "192.168.119.200"
     unsigned port = DefaultFtpPort();
-    std::string localPath;         // the opened image file
-    std::string cardPath;          // from the command line; empty for the default directory
+    std::string localPath; // the opened image file
+    std::string cardPath; // from the command line; empty for the default directory
 };
 
 class CCardUpload {

@@ -32,9 +32,9 @@ void ParseCommandLine(CMyCmdLineInfo& info, const std::vector<std::string>& argu
 // What start-up hands on to the download dialog.
 struct ImageLoaderStartup {
     DWORD jumpAddress = 0;
-    WORD language = 0;      // LANG_GERMAN or LANG_ENGLISH
-    LCID threadLocale = 0;  // the language with the neutral sub-language
-    std::string cardPath;   // empty: the default card directory
+    WORD language = 0; // LANG_GERMAN or LANG_ENGLISH
+    LCID threadLocale = 0; // the language with the neutral sub-language
+    std::string cardPath; // empty: the default card directory
 };
 
 // Both readings of the arguments: ParseParam for the jump address, and the positional one for

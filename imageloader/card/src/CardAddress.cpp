@@ -14,7 +14,7 @@ std::string CardAddressText(const CardAddress& address)
 std::optional<BYTE> ReadAddressField(std::string_view field)
 {
     if (field.empty())
-        return BYTE{0};
+        return BYTE{ 0 };
     if (field.size() > 3)
         return std::nullopt;
     unsigned value = 0;
@@ -52,12 +52,12 @@ std::optional<CardAddress> ParseCardAddressText(std::string_view text)
 
 std::vector<BYTE> CardAddressToProfile(const CardAddress& address)
 {
-    return {address.begin(), address.end()};
+    return { address.begin(), address.end() };
 }
 
 std::optional<CardAddress> CardAddressFromProfile(std::span<const BYTE> stored)
 {
     if (stored.size() != 4)
         return std::nullopt;
-    return CardAddress{stored[0], stored[1], stored[2], stored[3]};
+    return CardAddress{ stored[0], stored[1], stored[2], stored[3] };
 }

@@ -8,8 +8,8 @@ std::string CardTargetDirectory(std::string_view cardPath)
 std::string CardRemoteName(std::string_view directory, std::string_view localPath)
 {
     const std::size_t separator = localPath.find_last_of("/\\");
-    const std::string_view fileName =
-        separator == std::string_view::npos ? localPath : localPath.substr(separator + 1);
+    const std::string_view fileName
+        = separator == std::string_view::npos ? localPath : localPath.substr(separator + 1);
     return std::string(directory) + std::string(fileName);
 }
 

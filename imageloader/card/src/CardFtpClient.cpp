@@ -19,14 +19,14 @@ unsigned DefaultFtpPort()
 namespace {
 bool IsHostCharacter(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-           c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-'
+        || c == '_';
 }
-}  // namespace
+} // namespace
 
 std::optional<FtpHostPort> SplitHostPort(std::string_view text, unsigned defaultPort)
 {
-    FtpHostPort result{std::string(text), defaultPort};
+    FtpHostPort result{ std::string(text), defaultPort };
     const std::size_t colon = text.find(':');
     if (colon != std::string_view::npos) {
         result.host = std::string(text.substr(0, colon));
@@ -85,5 +85,5 @@ std::optional<std::string> ParsePwdReply(std::string_view line, std::size_t maxL
             directory += line[i];
         }
     }
-    return std::nullopt;  // no closing quote
+    return std::nullopt; // no closing quote
 }

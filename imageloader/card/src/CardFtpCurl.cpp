@@ -27,8 +27,8 @@ std::string EscapePath(std::string_view path)
     static const char hex[] = "0123456789ABCDEF";
     std::string escaped;
     for (unsigned char c : path) {
-        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '.' || c == '_' || c == '~';
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '-' || c == '.' || c == '_' || c == '~';
         if (unreserved) {
             escaped += static_cast<char>(c);
         } else {
@@ -48,7 +48,8 @@ bool IsSafeArgument(std::string_view argument)
 
 class CurlFtpClient final : public CardFtpClient {
 public:
-    explicit CurlFtpClient(const FtpClientOptions& options) : m_options(options)
+    explicit CurlFtpClient(const FtpClientOptions& options)
+        : m_options(options)
     {
         InitCurlOnce();
         m_curl = curl_easy_init();
@@ -67,19 +68,19 @@ public:
     {
         error = {};
         if (m_curl == nullptr) {
-            error = {true, "cannot create a network session"};
+            error = { true, "cannot create a network session" };
             return false;
         }
         const auto checked = SplitHostPort(host, port);
         if (!checked || checked->host != host) {
-            error = {true, "invalid server address"};
+            error = { true, "invalid server address" };
             return false;
         }
         m_base = "ftp://" + host + ":" + std::to_string(port) + "/";
         SetCommonOptions();
         const CURLcode result = Perform(nullptr);
         if (result != CURLE_OK) {
-            error = {true, ErrorText(result)};
+            error = { true, ErrorText(result) };
             return false;
         }
         return true;
@@ -104,7 +105,7 @@ public:
     FtpStoreResult Store(const std::string& path, FtpDataSource& source) override
     {
         if (!Ready() || !IsSafeArgument(path) || path.empty())
-            return {FtpStoreOutcome::NotOpened, {true, "invalid remote name"}};
+            return { FtpStoreOutcome::NotOpened, { true, "invalid remote name" } };
         m_source = &source;
         m_sourceCalled = false;
         m_sourceFailed = false;
@@ -124,13 +125,13 @@ public:
 
         if (result == CURLE_OK)
             return {};
-        const FtpError error{true, ErrorText(result)};
+        const FtpError error{ true, ErrorText(result) };
         if (m_sourceFailed)
-            return {FtpStoreOutcome::SourceFailed, error};
+            return { FtpStoreOutcome::SourceFailed, error };
         // curl asks for data only once the server has accepted the file and connected.
         if (!m_sourceCalled)
-            return {FtpStoreOutcome::NotOpened, error};
-        return {FtpStoreOutcome::WriteFailed, error};
+            return { FtpStoreOutcome::NotOpened, error };
+        return { FtpStoreOutcome::WriteFailed, error };
     }
 
 private:
@@ -140,7 +141,7 @@ private:
     {
         curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
         curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");  // active mode, the control connection's address
+        curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-"); // active mode, the control connection's address
         curl_easy_setopt(m_curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
         curl_easy_setopt(m_curl, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_NONE));
         // The waits run on the platform's time scale like every other; curl counts the reply
@@ -148,7 +149,8 @@ private:
         const auto scaled = [](long platformMs) {
             return static_cast<long>(ScaledMilliseconds(static_cast<DWORD>(platformMs)));
         };
-        const auto scaledSeconds = [&](long platformMs) { return std::max(1L, (scaled(platformMs) + 999) / 1000); };
+        const auto scaledSeconds
+            = [&](long platformMs) { return std::max(1L, (scaled(platformMs) + 999) / 1000); };
         curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, scaled(m_options.connectTimeoutMs));
         curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, scaledSeconds(m_options.responseTimeoutMs));
         curl_easy_setopt(m_curl, CURLOPT_ACCEPTTIMEOUT_MS, scaled(m_options.responseTimeoutMs));
@@ -199,7 +201,8 @@ private:
 
     std::string ErrorText(CURLcode result) const
     {
-        return m_errorBuffer[0] != '\0' ? std::string(m_errorBuffer) : std::string(curl_easy_strerror(result));
+        return m_errorBuffer[0] != '\0' ? std::string(m_errorBuffer)
+                                        : std::string(curl_easy_strerror(result));
     }
 
     static size_t OnReplyLine(char* data, size_t size, size_t count, void* user)
@@ -238,7 +241,7 @@ private:
     bool m_sourceFailed = false;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<CardFtpClient> MakeCurlFtpClient(const FtpClientOptions& options)
 {

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -27,7 +27,9 @@ public:
     static long long PassesFor(long long fileSize) { return fileSize / kCardUploadBlockSize + 1; }
 
     BlockFileSource(int fd, long long fileSize, CardUploadObserver& observer)
-        : m_fd(fd), m_observer(observer), m_step(100.0 / static_cast<double>(PassesFor(fileSize)))
+        : m_fd(fd)
+        , m_observer(observer)
+        , m_step(100.0 / static_cast<double>(PassesFor(fileSize)))
     {
     }
 
@@ -81,7 +83,10 @@ private:
 
 class LocalFile {
 public:
-    explicit LocalFile(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit LocalFile(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+    }
     ~LocalFile()
     {
         if (m_fd >= 0)
@@ -94,7 +99,7 @@ public:
     // The size of a regular file, or -1 for anything else.
     long long Size() const
     {
-        struct stat status {};
+        struct stat status { };
         if (m_fd < 0 || ::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode))
             return -1;
         return status.st_size;
@@ -104,9 +109,12 @@ private:
     int m_fd;
 };
 
-}  // namespace
+} // namespace
 
-CCardUpload::CCardUpload(ClientFactory factory) : m_factory(std::move(factory)) {}
+CCardUpload::CCardUpload(ClientFactory factory)
+    : m_factory(std::move(factory))
+{
+}
 
 bool CCardUpload::Fail(CardUploadObserver& observer)
 {
@@ -161,7 +169,7 @@ bool CCardUpload::Run(const CardUploadRequest& request, CardUploadObserver& obse
         return Fail(observer);
 
     const std::string remoteName = CardRemoteName(directory, request.localPath);
-    m_client->RemoveFile(remoteName);  // a missing file is fine
+    m_client->RemoveFile(remoteName); // a missing file is fine
 
     LocalFile local(request.localPath);
     const long long size = local.Size();

@@ -5,8 +5,8 @@
 FrameworkArgument StripFrameworkSwitch(std::string_view argument)
 {
     if (!argument.empty() && (argument.front() == '-' || argument.front() == '/'))
-        return {std::string(argument.substr(1)), true};
-    return {std::string(argument), false};
+        return { std::string(argument.substr(1)), true };
+    return { std::string(argument), false };
 }
 
 void CMyCmdLineInfo::ParseParam(const char* pszParam, BOOL /*bFlag*/, BOOL /*bLast*/)
@@ -23,8 +23,8 @@ void ParseCommandLine(CMyCmdLineInfo& info, const std::vector<std::string>& argu
 {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const FrameworkArgument argument = StripFrameworkSwitch(arguments[i]);
-        info.ParseParam(argument.text.c_str(), argument.isFlag ? TRUE : FALSE,
-                        i + 1 == arguments.size() ? TRUE : FALSE);
+        info.ParseParam(
+            argument.text.c_str(), argument.isFlag ? TRUE : FALSE, i + 1 == arguments.size() ? TRUE : FALSE);
     }
 }
 
@@ -35,7 +35,8 @@ ImageLoaderStartup ReadImageLoaderStartup(const std::vector<std::string>& argume
 
     ImageLoaderStartup startup;
     startup.jumpAddress = info.m_dwJumpAddress;
-    const std::string_view languageWord = arguments.size() > 1 ? std::string_view(arguments[1]) : std::string_view();
+    const std::string_view languageWord
+        = arguments.size() > 1 ? std::string_view(arguments[1]) : std::string_view();
     startup.language = LanguageFromWord(languageWord, false);
     startup.threadLocale = MAKELCID(MAKELANGID(startup.language, SUBLANG_NEUTRAL), SORT_DEFAULT);
     if (arguments.size() > 2)

@@ -20,7 +20,7 @@ namespace {
 std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
 std::string RandomBytes(std::size_t size, unsigned seed)
@@ -77,7 +77,7 @@ TEST_F(CardUploadFtp, UploadedFileIsTheOpenedFileByteForByte)
     ASSERT_TRUE(upload.Run(request, observer)) << ServerLog();
 
     EXPECT_EQ(ReadFile(server.Root() / "disk_mmc/VARNHOLT/RQ-CPU702/NK.nbk"), content);
-    EXPECT_EQ(observer.logs, (std::vector<UINT>{125, 126, 118}));
+    EXPECT_EQ(observer.logs, (std::vector<UINT>{ 125, 126, 118 }));
     ASSERT_FALSE(observer.progress.empty());
     EXPECT_EQ(observer.progress.back(), 100);
     EXPECT_TRUE(upload.HasConnection());
@@ -111,19 +111,11 @@ TEST_F(CardUploadFtp, AllStepsShareOneActiveModeLogin)
             received.push_back(command);
     }
     // One login; a refused CWD on the way (the directory was missing) keeps the connection.
-    const std::vector<std::string> expected{"USER anonymous",
-                                            "PASS ******",
-                                            "PWD",
-                                            "PWD",
-                                            "CWD /disk_mmc/VARNHOLT/RQ-CPU702/",
-                                            "CWD /disk_mmc/VARNHOLT/",
-                                            "MKD /disk_mmc/VARNHOLT/",
-                                            "CWD /disk_mmc/VARNHOLT/RQ-CPU702/",
-                                            "MKD /disk_mmc/VARNHOLT/RQ-CPU702/",
-                                            "CWD /disk_mmc/VARNHOLT/RQ-CPU702/",
-                                            "DELE /disk_mmc/VARNHOLT/RQ-CPU702/NK.nb0",
-                                            "STOR /disk_mmc/VARNHOLT/RQ-CPU702/NK.nb0",
-                                            "QUIT"};
+    const std::vector<std::string> expected{ "USER anonymous", "PASS ******", "PWD", "PWD",
+        "CWD /disk_mmc/VARNHOLT/RQ-CPU702/", "CWD /disk_mmc/VARNHOLT/", "MKD /disk_mmc/VARNHOLT/",
+        "CWD /disk_mmc/VARNHOLT/RQ-CPU702/", "MKD /disk_mmc/VARNHOLT/RQ-CPU702/",
+        "CWD /disk_mmc/VARNHOLT/RQ-CPU702/", "DELE /disk_mmc/VARNHOLT/RQ-CPU702/NK.nb0",
+        "STOR /disk_mmc/VARNHOLT/RQ-CPU702/NK.nb0", "QUIT" };
     EXPECT_EQ(received, expected) << log;
     EXPECT_NE(log.find("<- EPRT"), std::string::npos) << log;
 }
@@ -135,7 +127,7 @@ TEST_F(CardUploadFtp, DirectoryChainWithDoubledSlashesIsCreated)
     WriteImage("NK.nb0", content);
     ASSERT_TRUE(upload.Run(request, observer)) << ServerLog();
     EXPECT_EQ(ReadFile(server.Root() / "disk_mmc/VARNHOLT/VDP38/NK.nb0"), content);
-    EXPECT_EQ(observer.progress, (std::vector<int>{0, 33, 66, 100}));
+    EXPECT_EQ(observer.progress, (std::vector<int>{ 0, 33, 66, 100 }));
 }
 
 TEST_F(CardUploadFtp, ExistingFileIsReplaced)
@@ -166,7 +158,7 @@ TEST_F(CardUploadFtp, AbsentServerIsConnectFailure)
     request.port = deadPort;
     WriteImage("NK.nbk", "data");
     EXPECT_FALSE(upload.Run(request, observer));
-    EXPECT_EQ(observer.logs, (std::vector<UINT>{125, 134, 127}));
+    EXPECT_EQ(observer.logs, (std::vector<UINT>{ 125, 134, 127 }));
     EXPECT_FALSE(upload.HasConnection());
 }
 
@@ -175,7 +167,7 @@ TEST_F(CardUploadFtp, MissingMountPointIsServerError)
     fs::remove(server.Root() / "disk_mmc");
     WriteImage("NK.nbk", "data");
     EXPECT_FALSE(upload.Run(request, observer));
-    EXPECT_EQ(observer.logs, (std::vector<UINT>{125, 135, 127}));
+    EXPECT_EQ(observer.logs, (std::vector<UINT>{ 125, 135, 127 }));
 }
 
 class ReadOnlyCardFtp : public CardUploadFtp {
@@ -187,7 +179,7 @@ TEST_F(ReadOnlyCardFtp, RefusedDirectoryIsServerError)
 {
     WriteImage("NK.nbk", "data");
     EXPECT_FALSE(upload.Run(request, observer));
-    EXPECT_EQ(observer.logs, (std::vector<UINT>{125, 135, 127}));
+    EXPECT_EQ(observer.logs, (std::vector<UINT>{ 125, 135, 127 }));
     EXPECT_FALSE(fs::exists(server.Root() / "disk_mmc/VARNHOLT"));
 }
 
@@ -196,8 +188,8 @@ TEST_F(ReadOnlyCardFtp, RefusedFileIsServerError)
     fs::create_directories(server.Root() / "disk_mmc/VARNHOLT/RQ-CPU702");
     WriteImage("NK.nbk", "data");
     EXPECT_FALSE(upload.Run(request, observer));
-    EXPECT_EQ(observer.logs, (std::vector<UINT>{125, 135, 127}));
+    EXPECT_EQ(observer.logs, (std::vector<UINT>{ 125, 135, 127 }));
     EXPECT_FALSE(fs::exists(server.Root() / "disk_mmc/VARNHOLT/RQ-CPU702/NK.nbk"));
 }
 
-}  // namespace
+} // namespace

@@ -17,8 +17,8 @@ struct Script {
     bool connectErrorHasText = true;
     bool pwdFails = false;
     std::string currentDirectory = "/";
-    std::set<std::string> existingDirectories;  // CWD succeeds for these
-    std::set<std::string> refusedDirectories;   // MKD fails for these
+    std::set<std::string> existingDirectories; // CWD succeeds for these
+    std::set<std::string> refusedDirectories; // MKD fails for these
     bool storeRefused = false;
     bool writeFailsAfterFirstBlock = false;
     bool writeErrorHasText = true;
@@ -32,14 +32,18 @@ struct Script {
 
 class ScriptedClient final : public CardFtpClient {
 public:
-    explicit ScriptedClient(Script& script) : m_script(script) { ++m_script.clientsCreated; }
+    explicit ScriptedClient(Script& script)
+        : m_script(script)
+    {
+        ++m_script.clientsCreated;
+    }
     ~ScriptedClient() override { ++m_script.clientsDestroyed; }
 
     bool Connect(const std::string& host, unsigned port, FtpError& error) override
     {
         m_script.commands.push_back("CONNECT " + host + ":" + std::to_string(port));
         if (m_script.connectFails) {
-            error = {m_script.connectErrorHasText, m_script.connectErrorHasText ? "refused" : ""};
+            error = { m_script.connectErrorHasText, m_script.connectErrorHasText ? "refused" : "" };
             return false;
         }
         return true;
@@ -72,17 +76,17 @@ public:
     {
         m_script.commands.push_back("STOR " + path);
         if (m_script.storeRefused)
-            return {FtpStoreOutcome::NotOpened, {true, "553"}};
+            return { FtpStoreOutcome::NotOpened, { true, "553" } };
         std::vector<char> buffer(m_script.transportCapacity);
         for (;;) {
             const auto got = source.NextBlock(buffer.data(), buffer.size());
             if (!got)
-                return {FtpStoreOutcome::SourceFailed, {true, "read"}};
+                return { FtpStoreOutcome::SourceFailed, { true, "read" } };
             if (*got == 0)
                 return {};
             m_script.stored.append(buffer.data(), *got);
             if (m_script.writeFailsAfterFirstBlock)
-                return {FtpStoreOutcome::WriteFailed, {m_script.writeErrorHasText, ""}};
+                return { FtpStoreOutcome::WriteFailed, { m_script.writeErrorHasText, "" } };
         }
     }
 
@@ -111,7 +115,7 @@ public:
 
     std::function<void()> onRunning;
     std::vector<DownloadState> states;
-    std::vector<UINT> logs;  // 0 stands for the "Exception!" box
+    std::vector<UINT> logs; // 0 stands for the "Exception!" box
     std::vector<int> progress;
 
 private:
@@ -122,9 +126,9 @@ class CardUploadTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("card-upload-" + std::to_string(::getpid()) + "-" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = std::filesystem::temp_directory_path()
+            / ("card-upload-" + std::to_string(::getpid()) + "-"
+                + testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
         request.host = "192.168.119.200";
         request.port = 21;
@@ -139,13 +143,10 @@ protected:
         localContent = content;
     }
 
-    bool Run()
-    {
-        return upload.Run(request, observer);
-    }
+    bool Run() { return upload.Run(request, observer); }
 
     Script script;
-    CCardUpload upload{[this] { return std::make_unique<ScriptedClient>(script); }};
+    CCardUpload upload{ [this] { return std::make_unique<ScriptedClient>(script); } };
     CardUploadRequest request;
     RecordingObserver observer;
     std::string localContent;
@@ -160,17 +161,18 @@ TEST_F(CardUploadTest, CurrentDirectoryEqualIgnoringCaseChangesNothing)
 {
     script.currentDirectory = "/DISK_MMC/varnholt/rq-cpu702/";
     ASSERT_TRUE(Run());
-    EXPECT_EQ(script.commands, (std::vector<std::string>{"CONNECT 192.168.119.200:21", "PWD", "DELE " + kDefaultRemote,
-                                                         "STOR " + kDefaultRemote}));
+    EXPECT_EQ(script.commands,
+        (std::vector<std::string>{
+            "CONNECT 192.168.119.200:21", "PWD", "DELE " + kDefaultRemote, "STOR " + kDefaultRemote }));
     EXPECT_EQ(script.stored, localContent);
-    EXPECT_EQ(observer.states, (std::vector<DownloadState>{DS_CARD_RUNNING, DS_CARD_DONE, DS_READY}));
-    EXPECT_EQ(observer.logs, (std::vector<UINT>{125, 126, 118}));
+    EXPECT_EQ(observer.states, (std::vector<DownloadState>{ DS_CARD_RUNNING, DS_CARD_DONE, DS_READY }));
+    EXPECT_EQ(observer.logs, (std::vector<UINT>{ 125, 126, 118 }));
 }
 
 TEST_F(CardUploadTest, MissingDirectoryIsCreatedAlongTheChain)
 {
     request.cardPath = "//disk_mmc//VARNHOLT//VDP38//";
-    script.existingDirectories = {"//disk_mmc/", "//disk_mmc//"};
+    script.existingDirectories = { "//disk_mmc/", "//disk_mmc//" };
     ASSERT_TRUE(Run());
     const std::vector<std::string> expected{
         "CONNECT 192.168.119.200:21",
@@ -203,61 +205,60 @@ TEST_F(CardUploadTest, RunningStateIsShownBeforeTheServerIsContacted)
         std::size_t commands;
     };
     std::vector<Seen> seen;
-    observer.onRunning = [&] { seen.push_back({observer.states, script.commands.size()}); };
+    observer.onRunning = [&] { seen.push_back({ observer.states, script.commands.size() }); };
     script.connectFails = true;
     EXPECT_FALSE(Run());
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].states, (std::vector<DownloadState>{DS_CARD_RUNNING}));
+    EXPECT_EQ(seen[0].states, (std::vector<DownloadState>{ DS_CARD_RUNNING }));
     EXPECT_EQ(seen[0].commands, 0u);
 }
 
 TEST_F(CardUploadTest, RefusedDirectoryIsServerError)
 {
-    script.refusedDirectories = {"/disk_mmc/VARNHOLT/"};
+    script.refusedDirectories = { "/disk_mmc/VARNHOLT/" };
     EXPECT_FALSE(Run());
     EXPECT_EQ(script.commands.back(), "MKD /disk_mmc/VARNHOLT/");
-    EXPECT_EQ(observer.logs, (std::vector<UINT>{125, 135, 127}));
+    EXPECT_EQ(observer.logs, (std::vector<UINT>{ 125, 135, 127 }));
     EXPECT_EQ(observer.states.back(), DS_READY);
 }
 
 struct FailureCase {
     const char* name;
     void (*arrange)(Script&);
-    std::vector<UINT> logs;  // 0: the "Exception!" box
+    std::vector<UINT> logs; // 0: the "Exception!" box
     bool connectionKept;
 };
 
-class CardUploadFailure : public CardUploadTest, public testing::WithParamInterface<FailureCase> {};
+class CardUploadFailure : public CardUploadTest, public testing::WithParamInterface<FailureCase> { };
 
 TEST_P(CardUploadFailure, ReportsAndReturnsToReady)
 {
     GetParam().arrange(script);
     EXPECT_FALSE(Run());
     EXPECT_EQ(observer.logs, GetParam().logs);
-    EXPECT_EQ(observer.states, (std::vector<DownloadState>{DS_CARD_RUNNING, DS_READY}));
+    EXPECT_EQ(observer.states, (std::vector<DownloadState>{ DS_CARD_RUNNING, DS_READY }));
     EXPECT_EQ(upload.HasConnection(), GetParam().connectionKept);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CardUploadFailure,
-    testing::Values(FailureCase{"ServerAbsent", [](Script& s) { s.connectFails = true; }, {125, 134, 127}, false},
-                    FailureCase{"ConnectErrorWithoutText",
-                                [](Script& s) {
-                                    s.connectFails = true;
-                                    s.connectErrorHasText = false;
-                                },
-                                {125, 0, 127},
-                                false},
-                    FailureCase{"DirectoryUnreadable", [](Script& s) { s.pwdFails = true; }, {125, 135, 127}, true},
-                    FailureCase{"FileRefused", [](Script& s) { s.storeRefused = true; }, {125, 135, 127}, true},
-                    FailureCase{"WriteFails", [](Script& s) { s.writeFailsAfterFirstBlock = true; }, {125, 134, 135, 127}, true},
-                    FailureCase{"WriteFailsWithoutText",
-                                [](Script& s) {
-                                    s.writeFailsAfterFirstBlock = true;
-                                    s.writeErrorHasText = false;
-                                },
-                                {125, 0, 135, 127},
-                                true}),
+INSTANTIATE_TEST_SUITE_P(Table, CardUploadFailure,
+    testing::Values(
+        FailureCase{ "ServerAbsent", [](Script& s) { s.connectFails = true; }, { 125, 134, 127 }, false },
+        FailureCase{ "ConnectErrorWithoutText",
+            [](Script& s) {
+                s.connectFails = true;
+                s.connectErrorHasText = false;
+            },
+            { 125, 0, 127 }, false },
+        FailureCase{ "DirectoryUnreadable", [](Script& s) { s.pwdFails = true; }, { 125, 135, 127 }, true },
+        FailureCase{ "FileRefused", [](Script& s) { s.storeRefused = true; }, { 125, 135, 127 }, true },
+        FailureCase{ "WriteFails", [](Script& s) { s.writeFailsAfterFirstBlock = true; },
+            { 125, 134, 135, 127 }, true },
+        FailureCase{ "WriteFailsWithoutText",
+            [](Script& s) {
+                s.writeFailsAfterFirstBlock = true;
+                s.writeErrorHasText = false;
+            },
+            { 125, 0, 135, 127 }, true }),
     [](const testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
 
 TEST_F(CardUploadTest, WriteFailureResetsProgress)
@@ -272,7 +273,7 @@ TEST_F(CardUploadTest, MissingLocalFileIsServerErrorWithoutStore)
 {
     request.localPath += ".missing";
     EXPECT_FALSE(Run());
-    EXPECT_EQ(observer.logs, (std::vector<UINT>{125, 135, 127}));
+    EXPECT_EQ(observer.logs, (std::vector<UINT>{ 125, 135, 127 }));
     for (const std::string& command : script.commands)
         EXPECT_NE(command.rfind("STOR", 0), 0u) << command;
 }
@@ -281,7 +282,7 @@ TEST_F(CardUploadTest, NoClientIsServerError)
 {
     CCardUpload broken([] { return std::unique_ptr<CardFtpClient>(); });
     EXPECT_FALSE(broken.Run(request, observer));
-    EXPECT_EQ(observer.logs, (std::vector<UINT>{125, 135, 127}));
+    EXPECT_EQ(observer.logs, (std::vector<UINT>{ 125, 135, 127 }));
 }
 
 struct ProgressCase {
@@ -291,7 +292,7 @@ struct ProgressCase {
     std::vector<int> progress;
 };
 
-class CardUploadProgress : public CardUploadTest, public testing::WithParamInterface<ProgressCase> {};
+class CardUploadProgress : public CardUploadTest, public testing::WithParamInterface<ProgressCase> { };
 
 TEST_P(CardUploadProgress, AdvancesOncePerBlockPass)
 {
@@ -306,12 +307,12 @@ TEST_P(CardUploadProgress, AdvancesOncePerBlockPass)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CardUploadProgress,
-                         testing::Values(ProgressCase{"ExactlyTwoBlocks", 20000, 65536, {0, 33, 66, 100}},
-                                         ProgressCase{"TwoAndAHalfBlocks", 25000, 65536, {0, 33, 66, 100}},
-                                         ProgressCase{"Empty", 0, 65536, {0, 100}},
-                                         ProgressCase{"SmallTransportBuffer", 20000, 4096, {0, 33, 66, 100}},
-                                         ProgressCase{"OneByteShort", 9999, 65536, {0, 100}}),
-                         [](const testing::TestParamInfo<ProgressCase>& row) { return std::string(row.param.name); });
+    testing::Values(ProgressCase{ "ExactlyTwoBlocks", 20000, 65536, { 0, 33, 66, 100 } },
+        ProgressCase{ "TwoAndAHalfBlocks", 25000, 65536, { 0, 33, 66, 100 } },
+        ProgressCase{ "Empty", 0, 65536, { 0, 100 } },
+        ProgressCase{ "SmallTransportBuffer", 20000, 4096, { 0, 33, 66, 100 } },
+        ProgressCase{ "OneByteShort", 9999, 65536, { 0, 100 } }),
+    [](const testing::TestParamInfo<ProgressCase>& row) { return std::string(row.param.name); });
 
 TEST_F(CardUploadTest, ConnectionStaysUntilNextUploadOrClose)
 {
@@ -326,4 +327,4 @@ TEST_F(CardUploadTest, ConnectionStaysUntilNextUploadOrClose)
     EXPECT_EQ(script.clientsDestroyed, 2);
 }
 
-}  // namespace
+} // namespace

@@ -13,8 +13,8 @@
 
 class CheckNotificationQueue {
 public:
-    CheckNotificationQueue();   // installs itself as the library's sink
-    ~CheckNotificationQueue();  // restores the previous sink
+    CheckNotificationQueue(); // installs itself as the library's sink
+    ~CheckNotificationQueue(); // restores the previous sink
     CheckNotificationQueue(const CheckNotificationQueue&) = delete;
     CheckNotificationQueue& operator=(const CheckNotificationQueue&) = delete;
 

@@ -9,13 +9,13 @@
 #include <string>
 
 enum class CheckStart {
-    Cancelled,         // the user cancelled the gateway parameter dialog: nothing logged
-    ActiveConnection,  // logged 147 and 148
-    ThreadFailed,      // logged 119
-    NoConnection,      // logged 134; the thread was let run and ends with CHECK_NOT_STARTED
-    Running,           // state DS_HWCHECK, login issued, thread running: watch its exit code
+    Cancelled, // the user cancelled the gateway parameter dialog: nothing logged
+    ActiveConnection, // logged 147 and 148
+    ThreadFailed, // logged 119
+    NoConnection, // logged 134; the thread was let run and ends with CHECK_NOT_STARTED
+    Running, // state DS_HWCHECK, login issued, thread running: watch its exit code
 };
 
 // window receives the channel's WM_GATEWAY_NOTIFY; its handler calls check.OnGatewayNotify.
 CheckStart StartHardwareCheck(CHardwareCheck& check, CCheckThread& thread, HardwareCheckReporter& reporter,
-                              HWND window, const std::string& imagePath);
+    HWND window, const std::string& imagePath);

@@ -30,7 +30,7 @@ public:
 enum SelectDeviceResult : int {
     SELECT_CANCELLED = 0,
     SELECT_CHOSEN = 1,
-    SELECT_ACTIVE_CONNECTION = 2,  // the dialog logs 147 and 148
+    SELECT_ACTIVE_CONNECTION = 2, // the dialog logs 147 and 148
 };
 
 class CHardwareCheck {
@@ -98,23 +98,23 @@ private:
     // Held for every gateway call and state change of the channel, so that the dialog's
     // replies and the check thread's requests never interleave.
     mutable std::recursive_mutex m_gatewayLock;
-    std::atomic<LONG> m_channel{-1};
+    std::atomic<LONG> m_channel{ -1 };
     HwIdent m_hwIdent{};
-    std::atomic<int> m_nCurrentStep{CHECK_STEP_NONE};
-    std::atomic<int> m_nNextStep{CHECK_STEP_NONE};
-    std::atomic<DWORD> m_nCheckError{CHECK_ERROR_NONE};
-    std::atomic<bool> m_bCheckRunning{false};
-    std::atomic<bool> m_bLoggedIn{false};
-    std::atomic<bool> m_bInfoSent{false};
-    std::atomic<bool> m_bInfoReplied{false};
-    std::atomic<bool> m_bInfoOk{false};
-    std::atomic<bool> m_bReadSent{false};
-    std::atomic<bool> m_bReadReplied{false};
-    std::atomic<bool> m_bReadOk{false};
-    std::atomic<bool> m_bLogoutSent{false};
-    std::atomic<bool> m_bConnectionLost{false};
+    std::atomic<int> m_nCurrentStep{ CHECK_STEP_NONE };
+    std::atomic<int> m_nNextStep{ CHECK_STEP_NONE };
+    std::atomic<DWORD> m_nCheckError{ CHECK_ERROR_NONE };
+    std::atomic<bool> m_bCheckRunning{ false };
+    std::atomic<bool> m_bLoggedIn{ false };
+    std::atomic<bool> m_bInfoSent{ false };
+    std::atomic<bool> m_bInfoReplied{ false };
+    std::atomic<bool> m_bInfoOk{ false };
+    std::atomic<bool> m_bReadSent{ false };
+    std::atomic<bool> m_bReadReplied{ false };
+    std::atomic<bool> m_bReadOk{ false };
+    std::atomic<bool> m_bLogoutSent{ false };
+    std::atomic<bool> m_bConnectionLost{ false };
 
-    std::atomic<DWORD> m_dwTimeLimitMs{kDefaultTimeLimitMs};
+    std::atomic<DWORD> m_dwTimeLimitMs{ kDefaultTimeLimitMs };
     std::mutex m_stopLock;
     std::condition_variable m_stopSignal;
     bool m_bStop = false;

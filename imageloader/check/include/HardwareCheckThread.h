@@ -21,7 +21,7 @@ DWORD CheckThreadProc(void* args);
 class CCheckThread {
 public:
     CCheckThread() = default;
-    ~CCheckThread();  // stops a thread that still runs
+    ~CCheckThread(); // stops a thread that still runs
     CCheckThread(const CCheckThread&) = delete;
     CCheckThread& operator=(const CCheckThread&) = delete;
 
@@ -44,7 +44,7 @@ private:
 
     std::thread m_thread;
     CHardwareCheck* m_pCheck = nullptr;
-    std::atomic<DWORD> m_dwExitCode{STILL_ACTIVE};
+    std::atomic<DWORD> m_dwExitCode{ STILL_ACTIVE };
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_bResumed = false;

@@ -7,7 +7,7 @@ CheckNotificationQueue::CheckNotificationQueue()
     m_previous = gateway::SetNotifySink([this](HWND window, UINT message, WPARAM kind, LPARAM value) {
         {
             std::lock_guard lock(m_lock);
-            m_items.push_back({window, message, kind, value});
+            m_items.push_back({ window, message, kind, value });
         }
         m_arrived.notify_all();
     });

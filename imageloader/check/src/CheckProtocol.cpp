@@ -8,7 +8,7 @@ namespace {
 constexpr char kHwIdentPath[] = "disk_sys\\project\\HWIdent.bin";
 static_assert(sizeof kHwIdentPath == 29, "the name with its terminator fills the request");
 
-}  // namespace
+} // namespace
 
 HwIdentRequest MakeHwIdentRequest(CheckStep service)
 {

@@ -2,12 +2,17 @@
 
 namespace {
 
-enum : UINT { kLogInternalError = 119, kLogConnectFailed = 134, kLogActiveConnection = 147, kLogPleaseLogout = 148 };
+enum : UINT {
+    kLogInternalError = 119,
+    kLogConnectFailed = 134,
+    kLogActiveConnection = 147,
+    kLogPleaseLogout = 148
+};
 
-}  // namespace
+} // namespace
 
 CheckStart StartHardwareCheck(CHardwareCheck& check, CCheckThread& thread, HardwareCheckReporter& reporter,
-                              HWND window, const std::string& imagePath)
+    HWND window, const std::string& imagePath)
 {
     switch (check.SelectDevice(window)) {
     case SELECT_ACTIVE_CONNECTION:

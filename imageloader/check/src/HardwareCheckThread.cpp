@@ -26,7 +26,7 @@ bool CCheckThread::Create(CHardwareCheck& check, HardwareCheckReporter& reporter
     m_bCancelled = false;
     check.ResetStop();
     try {
-        m_thread = std::thread(&CCheckThread::Body, this, CheckThreadArgs{&check, &reporter});
+        m_thread = std::thread(&CCheckThread::Body, this, CheckThreadArgs{ &check, &reporter });
     } catch (const std::system_error&) {
         return false;
     }
@@ -76,8 +76,8 @@ void CCheckThread::Stop(const std::function<void()>& serveWhileWaiting)
             serveWhileWaiting();
         } else {
             std::unique_lock lock(m_lock);
-            m_changed.wait_for(lock, std::chrono::milliseconds(20),
-                               [this] { return m_dwExitCode.load() != STILL_ACTIVE; });
+            m_changed.wait_for(
+                lock, std::chrono::milliseconds(20), [this] { return m_dwExitCode.load() != STILL_ACTIVE; });
         }
     }
     m_thread.join();

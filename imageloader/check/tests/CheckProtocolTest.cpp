@@ -10,17 +10,18 @@ namespace {
 
 std::vector<BYTE> ReadReply(BYTE status, std::size_t contents, BYTE fill = 0x5A)
 {
-    std::vector<BYTE> reply = {status, 0, static_cast<BYTE>(contents), static_cast<BYTE>(contents >> 8), 0, 0};
+    std::vector<BYTE> reply
+        = { status, 0, static_cast<BYTE>(contents), static_cast<BYTE>(contents >> 8), 0, 0 };
     for (std::size_t i = 0; i < contents; ++i)
         reply.push_back(static_cast<BYTE>(fill + i));
     return reply;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CheckProtocol, RequestCarriesServiceCodeLengthAndTerminatedName)
 {
-    for (CheckStep service : {CHECK_STEP_FILE_INFO, CHECK_STEP_READ_FILE}) {
+    for (CheckStep service : { CHECK_STEP_FILE_INFO, CHECK_STEP_READ_FILE }) {
         const HwIdentRequest request = MakeHwIdentRequest(service);
         EXPECT_EQ(request[0], static_cast<BYTE>(service));
         EXPECT_EQ(request[1], 0);
@@ -33,10 +34,10 @@ TEST(CheckProtocol, RequestCarriesServiceCodeLengthAndTerminatedName)
 
 TEST(CheckProtocol, FileInfoReplyNeedsStatusZero)
 {
-    EXPECT_TRUE(FileInfoReplyOk(std::vector<BYTE>{0, 0, 128, 0, 0, 0}));
-    EXPECT_TRUE(FileInfoReplyOk(std::vector<BYTE>{0}));
-    EXPECT_FALSE(FileInfoReplyOk(std::vector<BYTE>{1, 0, 0, 0, 0, 0}));
-    EXPECT_FALSE(FileInfoReplyOk(std::vector<BYTE>{0xFF}));
+    EXPECT_TRUE(FileInfoReplyOk(std::vector<BYTE>{ 0, 0, 128, 0, 0, 0 }));
+    EXPECT_TRUE(FileInfoReplyOk(std::vector<BYTE>{ 0 }));
+    EXPECT_FALSE(FileInfoReplyOk(std::vector<BYTE>{ 1, 0, 0, 0, 0, 0 }));
+    EXPECT_FALSE(FileInfoReplyOk(std::vector<BYTE>{ 0xFF }));
     EXPECT_FALSE(FileInfoReplyOk(std::vector<BYTE>{})) << "an empty reply is no success";
 }
 
@@ -48,13 +49,13 @@ TEST(CheckProtocol, ReadReplyAcceptsOnlyStatusZeroWithWholeIdentification)
         bool ok;
     };
     const Case cases[] = {
-        {"exactly 134 bytes", ReadReply(0, 128), true},
-        {"longer file, first 128 bytes kept", ReadReply(0, 300), true},
-        {"one byte short", ReadReply(0, 127), false},
-        {"head only", ReadReply(0, 0), false},
-        {"status byte only", {0}, false},
-        {"empty", {}, false},
-        {"error status with contents", ReadReply(1, 128), false},
+        { "exactly 134 bytes", ReadReply(0, 128), true },
+        { "longer file, first 128 bytes kept", ReadReply(0, 300), true },
+        { "one byte short", ReadReply(0, 127), false },
+        { "head only", ReadReply(0, 0), false },
+        { "status byte only", { 0 }, false },
+        { "empty", {}, false },
+        { "error status with contents", ReadReply(1, 128), false },
     };
     for (const Case& c : cases) {
         HwIdent ident;

@@ -16,10 +16,10 @@ inline constexpr std::size_t NBK_HEADER_SIZE = 20;
 // The 20 bytes in front of the zlib stream of a ".nbk" file, little-endian on disk.
 struct NbkHeader {
     DWORD magic = NBK_MAGIC;
-    DWORD compressedSize = 0;    // length of the zlib stream after the header
-    DWORD uncompressedSize = 0;  // length of the raw image
-    DWORD jumpAddress = 0;       // 0 means none
-    DWORD checksum = 0;          // ImageChecksum over the zlib stream
+    DWORD compressedSize = 0; // length of the zlib stream after the header
+    DWORD uncompressedSize = 0; // length of the raw image
+    DWORD jumpAddress = 0; // 0 means none
+    DWORD checksum = 0; // ImageChecksum over the zlib stream
 };
 
 void EncodeNbkHeader(const NbkHeader& header, BYTE out[NBK_HEADER_SIZE]);
@@ -29,11 +29,11 @@ NbkHeader DecodeNbkHeader(const BYTE in[NBK_HEADER_SIZE]);
 // message with ImageFailureMessage.
 enum class ImageFailure {
     None,
-    Unreadable,      // missing, unreadable, empty or not a regular file
-    TooLarge,        // larger than the 32-bit sizes of the header, or no memory for it
-    NotNbk,          // wrong magic, shorter than a header, or a stream beyond the file's end
-    CompressFailed,  // zlib refused
-    NoData,          // Compress or ParseNbk before a successful Load
+    Unreadable, // missing, unreadable, empty or not a regular file
+    TooLarge, // larger than the 32-bit sizes of the header, or no memory for it
+    NotNbk, // wrong magic, shorter than a header, or a stream beyond the file's end
+    CompressFailed, // zlib refused
+    NoData, // Compress or ParseNbk before a successful Load
 };
 
 // String-table id of the image loader's log message for a failure (122, 119, 114, 124), 0 for None.

@@ -63,8 +63,8 @@ DWORD BlockCount(DWORD size);
 // Little-endian 32-bit fields as they stand in frames and image files.
 inline DWORD ReadLe32(const BYTE* p)
 {
-    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-           (static_cast<DWORD>(p[3]) << 24);
+    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16)
+        | (static_cast<DWORD>(p[3]) << 24);
 }
 inline void WriteLe32(BYTE* p, DWORD value)
 {

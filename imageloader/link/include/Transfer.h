@@ -54,10 +54,10 @@ public:
 
 private:
     TransferReporter* m_pProgress = nullptr;
-    std::atomic<int> m_bAbort{0};
-    std::atomic<int> m_bConnected{0};
-    std::atomic<int> m_bUserAbort{0};
-    std::atomic<bool> m_bPrepared{false};
+    std::atomic<int> m_bAbort{ 0 };
+    std::atomic<int> m_bConnected{ 0 };
+    std::atomic<int> m_bUserAbort{ 0 };
+    std::atomic<bool> m_bPrepared{ false };
     const BYTE* m_pData = nullptr;
     DWORD m_dwDataSize = 0;
 };
@@ -66,8 +66,8 @@ private:
 struct TransferJob {
     CTransfer* transfer = nullptr;
     TransferReporter* reporter = nullptr;
-    const CImageFile* image = nullptr;  // compressed or parsed, not touched by anyone else meanwhile
-    std::string port;                   // "COM1".."COM4" or a device path
+    const CImageFile* image = nullptr; // compressed or parsed, not touched by anyone else meanwhile
+    std::string port; // "COM1".."COM4" or a device path
 };
 
 // Runs one download (connect, header, data, flash, disconnect) and reports states and log

@@ -34,7 +34,7 @@ bool ReadAll(int fd, BYTE* buffer, std::size_t size)
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return false;  // an error, or the file shrank while we read it
+            return false; // an error, or the file shrank while we read it
         done += static_cast<std::size_t>(got);
     }
     return true;
@@ -54,7 +54,7 @@ bool WriteAll(int fd, const BYTE* data, std::size_t size)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void EncodeNbkHeader(const NbkHeader& header, BYTE out[NBK_HEADER_SIZE])
 {
@@ -102,7 +102,10 @@ bool IsCompressedImagePath(std::string_view path)
     return dot != std::string_view::npos && EqualsNoCase(name.substr(dot + 1), "nbk");
 }
 
-CImageFile::CImageFile(DWORD jumpAddress) : m_dwJumpAddress(jumpAddress) {}
+CImageFile::CImageFile(DWORD jumpAddress)
+    : m_dwJumpAddress(jumpAddress)
+{
+}
 
 bool CImageFile::Fail(ImageFailure failure)
 {
@@ -118,10 +121,10 @@ bool CImageFile::Load()
     m_header = NbkHeader{};
     m_failure = ImageFailure::None;
 
-    FileDescriptor file{::open(m_strPath.c_str(), O_RDONLY | O_CLOEXEC)};
+    FileDescriptor file{ ::open(m_strPath.c_str(), O_RDONLY | O_CLOEXEC) };
     if (file.fd < 0)
         return Fail(ImageFailure::Unreadable);
-    struct stat status {};
+    struct stat status { };
     // Only regular files: a FIFO or a device would block or never end.
     if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode))
         return Fail(ImageFailure::Unreadable);
@@ -180,7 +183,8 @@ bool CImageFile::ParseNbk()
     if (header.compressedSize > m_fileSize - NBK_HEADER_SIZE)
         return Fail(ImageFailure::NotNbk);
 
-    std::unique_ptr<BYTE[]> stream(new (std::nothrow) BYTE[header.compressedSize == 0 ? 1 : header.compressedSize]);
+    std::unique_ptr<BYTE[]> stream(
+        new (std::nothrow) BYTE[header.compressedSize == 0 ? 1 : header.compressedSize]);
     if (!stream)
         return Fail(ImageFailure::TooLarge);
     if (header.compressedSize != 0)
@@ -197,13 +201,13 @@ bool CImageFile::SaveNbk(const std::string& path) const
     if (!m_compressed)
         return false;
     const std::string temporary = path + ".part";
-    FileDescriptor file{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+    FileDescriptor file{ ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) };
     if (file.fd < 0)
         return false;
     BYTE header[NBK_HEADER_SIZE];
     EncodeNbkHeader(m_header, header);
-    const bool written = WriteAll(file.fd, header, sizeof header) &&
-                         WriteAll(file.fd, m_compressed.get(), m_header.compressedSize) && ::fsync(file.fd) == 0;
+    const bool written = WriteAll(file.fd, header, sizeof header)
+        && WriteAll(file.fd, m_compressed.get(), m_header.compressedSize) && ::fsync(file.fd) == 0;
     ::close(file.fd);
     file.fd = -1;
     if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {

@@ -85,9 +85,11 @@ FrameReader::Result FrameReader::Feed(const BYTE* data, std::size_t size, std::s
         consumed += take;
         if (m_buffer.size() == wanted && wanted > FRAME_PREFIX_SIZE) {
             const std::size_t covered = wanted - 4;
-            const bool intact = ReadLe32(m_buffer.data() + covered) == ImageChecksum(m_buffer.data(), covered);
+            const bool intact
+                = ReadLe32(m_buffer.data() + covered) == ImageChecksum(m_buffer.data(), covered);
             m_frame.command = m_buffer[0];
-            m_frame.payload.assign(m_buffer.begin() + FRAME_PREFIX_SIZE, m_buffer.begin() + static_cast<std::ptrdiff_t>(covered));
+            m_frame.payload.assign(m_buffer.begin() + FRAME_PREFIX_SIZE,
+                m_buffer.begin() + static_cast<std::ptrdiff_t>(covered));
             m_buffer.clear();
             return intact ? Result::Frame : Result::BadChecksum;
         }

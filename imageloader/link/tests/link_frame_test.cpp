@@ -30,7 +30,7 @@ std::vector<BYTE> RandomBytes(std::size_t size, unsigned seed)
 
 TEST(LinkFrame, ConnectFrameHasTheKnownBytes)
 {
-    const std::vector<BYTE> expected{0x01, 0x00, 0x00, 0x00, 0x00, 0xF0, 0xBE, 0x99, 0x99};
+    const std::vector<BYTE> expected{ 0x01, 0x00, 0x00, 0x00, 0x00, 0xF0, 0xBE, 0x99, 0x99 };
     EXPECT_EQ(EncodeFrame(CMD_CONNECT, {}), expected);
 }
 
@@ -38,8 +38,10 @@ TEST(LinkFrame, ChecksumIsAdlerSeededWithDeadBeef)
 {
     EXPECT_EQ(ImageChecksum(nullptr, 0), 0xDEADBEEFu);
     // Long enough to cross zlib's deferred-modulo run of 5552 bytes, and all 0xFF to stress it.
-    for (const auto& data : {RandomBytes(1, 1), RandomBytes(5553, 2), RandomBytes(70000, 3), std::vector<BYTE>(20000, 0xFF)})
-        EXPECT_EQ(ImageChecksum(data.data(), data.size()), NaiveImageChecksum(data)) << "size " << data.size();
+    for (const auto& data :
+        { RandomBytes(1, 1), RandomBytes(5553, 2), RandomBytes(70000, 3), std::vector<BYTE>(20000, 0xFF) })
+        EXPECT_EQ(ImageChecksum(data.data(), data.size()), NaiveImageChecksum(data))
+            << "size " << data.size();
 }
 
 TEST(LinkFrame, FrameCarriesCommandLengthPayloadAndChecksum)
@@ -67,8 +69,9 @@ TEST(LinkFrame, PayloadLimitIs8192Bytes)
 TEST(LinkFrame, ImageHeaderPayloadIsLittleEndianWithZeroReserved)
 {
     BYTE out[16];
-    EncodeImageHeader({0x11223344, 0xA0B0C0D0, 0, 0}, out);
-    const std::vector<BYTE> expected{0x44, 0x33, 0x22, 0x11, 0xD0, 0xC0, 0xB0, 0xA0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EncodeImageHeader({ 0x11223344, 0xA0B0C0D0, 0, 0 }, out);
+    const std::vector<BYTE> expected{ 0x44, 0x33, 0x22, 0x11, 0xD0, 0xC0, 0xB0, 0xA0, 0, 0, 0, 0, 0, 0, 0,
+        0 };
     EXPECT_EQ(std::vector<BYTE>(out, out + 16), expected);
     const auto decoded = DecodeImageHeader(std::span<const BYTE>(out, 16));
     ASSERT_TRUE(decoded);
@@ -84,11 +87,9 @@ TEST(LinkFrame, FlashTimeout)
         DWORD expected;
     };
     const Row rows[] = {
-        {0, 4000},
-        {131071, 2 * (2000 + 1310710)},
-        {131072, 2 * (4000 + 1310720)},
-        {1048576, 21007520},
-        {0xFFFFFFFFu, 0xFFFFFFFEu},  // would overflow; clamped short of an endless wait
+        { 0, 4000 }, { 131071, 2 * (2000 + 1310710) }, { 131072, 2 * (4000 + 1310720) },
+        { 1048576, 21007520 },
+        { 0xFFFFFFFFu, 0xFFFFFFFEu }, // would overflow; clamped short of an endless wait
     };
     for (const Row& row : rows)
         EXPECT_EQ(FlashTimeout(row.size), row.expected) << "size " << row.size;
@@ -96,7 +97,8 @@ TEST(LinkFrame, FlashTimeout)
 
 TEST(LinkFrame, BlockCount)
 {
-    const std::pair<DWORD, DWORD> rows[] = {{0, 0}, {1, 1}, {4096, 1}, {4097, 2}, {8192, 2}, {1048576, 256}};
+    const std::pair<DWORD, DWORD> rows[]
+        = { { 0, 0 }, { 1, 1 }, { 4096, 1 }, { 4097, 2 }, { 8192, 2 }, { 1048576, 256 } };
     for (auto [size, blocks] : rows)
         EXPECT_EQ(BlockCount(size), blocks) << "size " << size;
 }
@@ -119,8 +121,8 @@ TEST(FrameReader, ReassemblesFramesFedOneByteAtATime)
             frames.emplace_back(reader.Current().command, reader.Current().payload.size());
     }
     ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0], std::make_pair(BYTE{CMD_DATA}, std::size_t{4096}));
-    EXPECT_EQ(frames[1], std::make_pair(BYTE{CMD_FLASH}, std::size_t{0}));
+    EXPECT_EQ(frames[0], std::make_pair(BYTE{ CMD_DATA }, std::size_t{ 4096 }));
+    EXPECT_EQ(frames[1], std::make_pair(BYTE{ CMD_FLASH }, std::size_t{ 0 }));
 }
 
 TEST(FrameReader, StopsAfterEachFrameInABuffer)
@@ -150,12 +152,13 @@ TEST(FrameReader, ReportsDamage)
     auto badSum = EncodeFrame(CMD_CONNECT, {});
     badSum[8] ^= 0x80;
     const Row rows[] = {
-        {"payload bit flipped", flipped, FrameReader::Result::BadChecksum},
-        {"checksum byte wrong", badSum, FrameReader::Result::BadChecksum},
+        { "payload bit flipped", flipped, FrameReader::Result::BadChecksum },
+        { "checksum byte wrong", badSum, FrameReader::Result::BadChecksum },
         // Reported after the five prefix bytes, without waiting for the claimed payload.
-        {"length beyond the largest payload", {0x02, 0x01, 0x20, 0x00, 0x00}, FrameReader::Result::BadLength},
-        {"length of 4 GiB", {0x02, 0xFF, 0xFF, 0xFF, 0xFF}, FrameReader::Result::BadLength},
-        {"prefix only", {0x02, 0x10, 0x00, 0x00, 0x00}, FrameReader::Result::NeedMore},
+        { "length beyond the largest payload", { 0x02, 0x01, 0x20, 0x00, 0x00 },
+            FrameReader::Result::BadLength },
+        { "length of 4 GiB", { 0x02, 0xFF, 0xFF, 0xFF, 0xFF }, FrameReader::Result::BadLength },
+        { "prefix only", { 0x02, 0x10, 0x00, 0x00, 0x00 }, FrameReader::Result::NeedMore },
     };
     for (const Row& row : rows) {
         FrameReader reader;
@@ -164,4 +167,4 @@ TEST(FrameReader, ReportsDamage)
     }
 }
 
-}  // namespace
+} // namespace

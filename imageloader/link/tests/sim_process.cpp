@@ -21,7 +21,8 @@ bool SimProcess::Available()
     return testsupport::IsExecutable(Binary());
 }
 
-bool SimProcess::Start(const std::vector<std::string>& args, double timeScale, const std::string& reportPath, std::string& error)
+bool SimProcess::Start(
+    const std::vector<std::string>& args, double timeScale, const std::string& reportPath, std::string& error)
 {
     if (!Available()) {
         error = "rq700-sim not found at \"" + Binary() + "\"; build the rq700-sim target";
@@ -43,7 +44,7 @@ std::map<std::string, std::string> SimProcess::Report() const
 }
 
 bool SimProcess::WaitForReport(const std::function<bool(const std::map<std::string, std::string>&)>& ready,
-                               std::chrono::milliseconds timeout) const
+    std::chrono::milliseconds timeout) const
 {
     return testsupport::WaitUntil([&] { return ready(Report()); }, timeout);
 }

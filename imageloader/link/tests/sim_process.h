@@ -22,7 +22,8 @@ public:
 
     // Starts it with the arguments and a --report file, at the given time scale, and reads the
     // slave device from its first line. False with a message when it cannot be started.
-    bool Start(const std::vector<std::string>& args, double timeScale, const std::string& reportPath, std::string& error);
+    bool Start(const std::vector<std::string>& args, double timeScale, const std::string& reportPath,
+        std::string& error);
     const std::string& Port() const { return m_port; }
 
     // Ends it with SIGTERM and waits; it writes its final report on the way out.
@@ -32,7 +33,7 @@ public:
     std::map<std::string, std::string> Report() const;
     // Polls the report until the predicate holds or the real time-out passes.
     bool WaitForReport(const std::function<bool(const std::map<std::string, std::string>&)>& ready,
-                       std::chrono::milliseconds timeout) const;
+        std::chrono::milliseconds timeout) const;
 
 private:
     testsupport::ChildProcess m_process;

@@ -14,14 +14,14 @@ enum class WorkflowButton { Abort, DownloadToPlc, DownloadToMmc, Open, Close };
 
 struct TransitionAction {
     enum class Kind {
-        ClearLog,        // empty the log list
-        ClearPath,       // forget the chosen file's path
-        Log,             // append the string-table entry `value`
-        Enable,          // switch `button` on
-        Disable,         // switch `button` off
-        ResetProgress,   // progress bar to 0
-        FullProgress,    // progress bar to 100
-        PercentLabel,    // percent label to `value` with " %" ("0 %", "100 %")
+        ClearLog, // empty the log list
+        ClearPath, // forget the chosen file's path
+        Log, // append the string-table entry `value`
+        Enable, // switch `button` on
+        Disable, // switch `button` off
+        ResetProgress, // progress bar to 0
+        FullProgress, // progress bar to 100
+        PercentLabel, // percent label to `value` with " %" ("0 %", "100 %")
     };
     Kind kind = Kind::Log;
     UINT value = 0;

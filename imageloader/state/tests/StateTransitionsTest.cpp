@@ -70,41 +70,41 @@ struct Row {
 
 // Leaving DS_READY always starts with "reset label0".
 const Row kRows[] = {
-    {DS_START, DS_IDLE, "clearlog -abort -plc -mmc +open clearpath reset +close"},
-    {DS_IDLE, DS_READING, "log120 -abort -plc -mmc -open -close reset"},
-    {DS_IDLE, DS_HWCHECK, "log136 -abort -plc -mmc -open -close"},
-    {DS_HWCHECK, DS_IDLE, "-abort -plc -mmc +open reset +close"},
-    {DS_HWCHECK, DS_READING, "log120 -abort -plc -mmc -open -close reset"},
-    {DS_HWCHECK, DS_READY, "-abort +plc -mmc +open reset +close"},
-    {DS_READING, DS_READ, "log121"},
-    {DS_READING, DS_IDLE, "log122 +open"},
-    {DS_READ, DS_IDLE, "log114 +open +close"},
-    {DS_READ, DS_READY, "log118 +plc +open +mmc +close"},
-    {DS_READ, DS_COMPRESSING, "log104 -open -close"},
-    {DS_COMPRESSING, DS_COMPRESSED, "log105 +mmc +close"},
-    {DS_COMPRESSING, DS_IDLE, "log124 +open +close"},
-    {DS_COMPRESSED, DS_READY, "log118 +plc +open +close"},
-    {DS_READY, DS_CARD_RUNNING, "reset label0 log125 -mmc -plc -open -close"},
-    {DS_READY, DS_IDLE, "reset label0 -plc"},
-    {DS_READY, DS_CONNECTING, "reset label0 log106 +abort -plc -open -close"},
-    {DS_READY, DS_HWCHECK, "reset label0 log136 -abort -plc -mmc -open -close reset"},
-    {DS_READY, DS_READY, "reset label0"},
-    {DS_READY, DS_READING, "reset label0"},
-    {DS_CARD_RUNNING, DS_CARD_DONE, "progress100 label100 log126 +mmc +plc +close"},
-    {DS_CARD_RUNNING, DS_READY, "log127 +mmc +plc +open +close"},
-    {DS_CARD_DONE, DS_READY, "log118 +plc +open +mmc +close"},
-    {DS_CONNECTING, DS_DOWNLOADING, "log109"},
-    {DS_CONNECTING, DS_READY, "log128 -abort +plc +open +mmc +close"},
-    {DS_DOWNLOADING, DS_READY, "log128 -abort +plc +open +close"},
-    {DS_DOWNLOADING, DS_DOWNLOAD_DONE, "log130 label100 -abort"},
-    {DS_DOWNLOAD_DONE, DS_READY, "log118 +plc +open +close"},
+    { DS_START, DS_IDLE, "clearlog -abort -plc -mmc +open clearpath reset +close" },
+    { DS_IDLE, DS_READING, "log120 -abort -plc -mmc -open -close reset" },
+    { DS_IDLE, DS_HWCHECK, "log136 -abort -plc -mmc -open -close" },
+    { DS_HWCHECK, DS_IDLE, "-abort -plc -mmc +open reset +close" },
+    { DS_HWCHECK, DS_READING, "log120 -abort -plc -mmc -open -close reset" },
+    { DS_HWCHECK, DS_READY, "-abort +plc -mmc +open reset +close" },
+    { DS_READING, DS_READ, "log121" },
+    { DS_READING, DS_IDLE, "log122 +open" },
+    { DS_READ, DS_IDLE, "log114 +open +close" },
+    { DS_READ, DS_READY, "log118 +plc +open +mmc +close" },
+    { DS_READ, DS_COMPRESSING, "log104 -open -close" },
+    { DS_COMPRESSING, DS_COMPRESSED, "log105 +mmc +close" },
+    { DS_COMPRESSING, DS_IDLE, "log124 +open +close" },
+    { DS_COMPRESSED, DS_READY, "log118 +plc +open +close" },
+    { DS_READY, DS_CARD_RUNNING, "reset label0 log125 -mmc -plc -open -close" },
+    { DS_READY, DS_IDLE, "reset label0 -plc" },
+    { DS_READY, DS_CONNECTING, "reset label0 log106 +abort -plc -open -close" },
+    { DS_READY, DS_HWCHECK, "reset label0 log136 -abort -plc -mmc -open -close reset" },
+    { DS_READY, DS_READY, "reset label0" },
+    { DS_READY, DS_READING, "reset label0" },
+    { DS_CARD_RUNNING, DS_CARD_DONE, "progress100 label100 log126 +mmc +plc +close" },
+    { DS_CARD_RUNNING, DS_READY, "log127 +mmc +plc +open +close" },
+    { DS_CARD_DONE, DS_READY, "log118 +plc +open +mmc +close" },
+    { DS_CONNECTING, DS_DOWNLOADING, "log109" },
+    { DS_CONNECTING, DS_READY, "log128 -abort +plc +open +mmc +close" },
+    { DS_DOWNLOADING, DS_READY, "log128 -abort +plc +open +close" },
+    { DS_DOWNLOADING, DS_DOWNLOAD_DONE, "log130 label100 -abort" },
+    { DS_DOWNLOAD_DONE, DS_READY, "log118 +plc +open +close" },
     // Pairs outside the table only store the state.
-    {DS_IDLE, DS_READY, ""},
-    {DS_COMPRESSED, DS_IDLE, ""},
-    {DS_DOWNLOAD_DONE, DS_IDLE, ""},
-    {DS_CONNECTING, DS_DOWNLOAD_DONE, ""},
-    {DS_CARD_DONE, DS_IDLE, ""},
-    {DS_IDLE, DS_IDLE, ""},
+    { DS_IDLE, DS_READY, "" },
+    { DS_COMPRESSED, DS_IDLE, "" },
+    { DS_DOWNLOAD_DONE, DS_IDLE, "" },
+    { DS_CONNECTING, DS_DOWNLOAD_DONE, "" },
+    { DS_CARD_DONE, DS_IDLE, "" },
+    { DS_IDLE, DS_IDLE, "" },
 };
 
 TEST(StateTransitions, EveryPairActsAsTheWorkflowTableSays)
@@ -158,8 +158,8 @@ struct ButtonState {
 TEST(StateTransitions, SerialDownloadAfterHardwareCheckLeavesMemoryCardOff)
 {
     ButtonState b;
-    b.Walk({DS_START, DS_IDLE, DS_READING, DS_READ, DS_READY, DS_HWCHECK, DS_READY, DS_CONNECTING, DS_DOWNLOADING,
-            DS_DOWNLOAD_DONE, DS_READY});
+    b.Walk({ DS_START, DS_IDLE, DS_READING, DS_READ, DS_READY, DS_HWCHECK, DS_READY, DS_CONNECTING,
+        DS_DOWNLOADING, DS_DOWNLOAD_DONE, DS_READY });
     EXPECT_TRUE(b.plc);
     EXPECT_TRUE(b.open);
     EXPECT_TRUE(b.close);
@@ -170,7 +170,8 @@ TEST(StateTransitions, SerialDownloadAfterHardwareCheckLeavesMemoryCardOff)
 TEST(StateTransitions, AbortWhileConnectingSwitchesMemoryCardOnAgain)
 {
     ButtonState b;
-    b.Walk({DS_START, DS_IDLE, DS_READING, DS_READ, DS_READY, DS_HWCHECK, DS_READY, DS_CONNECTING, DS_READY});
+    b.Walk(
+        { DS_START, DS_IDLE, DS_READING, DS_READ, DS_READY, DS_HWCHECK, DS_READY, DS_CONNECTING, DS_READY });
     EXPECT_TRUE(b.mmc);
     EXPECT_FALSE(b.abort);
 }
@@ -178,7 +179,7 @@ TEST(StateTransitions, AbortWhileConnectingSwitchesMemoryCardOnAgain)
 TEST(StateTransitions, ReadFailureLeavesOnlyOpen)
 {
     ButtonState b;
-    b.Walk({DS_START, DS_IDLE, DS_READING, DS_IDLE});
+    b.Walk({ DS_START, DS_IDLE, DS_READING, DS_IDLE });
     EXPECT_TRUE(b.open);
     EXPECT_FALSE(b.close);
     EXPECT_FALSE(b.plc);
@@ -189,10 +190,10 @@ TEST(StateTransitions, ReadFailureLeavesOnlyOpen)
 TEST(StateTransitions, CancelledOpenFromReadyKeepsMemoryCardButton)
 {
     ButtonState b;
-    b.Walk({DS_START, DS_IDLE, DS_READING, DS_READ, DS_COMPRESSING, DS_COMPRESSED, DS_READY, DS_IDLE});
+    b.Walk({ DS_START, DS_IDLE, DS_READING, DS_READ, DS_COMPRESSING, DS_COMPRESSED, DS_READY, DS_IDLE });
     EXPECT_FALSE(b.plc);
     EXPECT_TRUE(b.mmc);
     EXPECT_TRUE(b.open);
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,11 @@ std::unordered_set<KernelObject*>& Table()
 
 class Event : public KernelObject {
 public:
-    Event(bool manualReset, bool signalled) : m_manual(manualReset), m_signalled(signalled) {}
+    Event(bool manualReset, bool signalled)
+        : m_manual(manualReset)
+        , m_signalled(signalled)
+    {
+    }
 
     DWORD Wait(DWORD platformMs) override
     {
@@ -26,7 +30,8 @@ public:
         auto ready = [this] { return m_signalled; };
         if (platformMs == INFINITE) {
             m_changed.wait(lock, ready);
-        } else if (!m_changed.wait_for(lock, std::chrono::milliseconds(ScaledMilliseconds(platformMs)), ready)) {
+        } else if (!m_changed.wait_for(
+                       lock, std::chrono::milliseconds(ScaledMilliseconds(platformMs)), ready)) {
             return WAIT_TIMEOUT;
         }
         if (!m_manual)
@@ -56,7 +61,7 @@ private:
     bool m_signalled;
 };
 
-}  // namespace
+} // namespace
 
 DWORD KernelObject::Wait(DWORD)
 {

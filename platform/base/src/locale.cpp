@@ -21,7 +21,7 @@ LCID ProcessDefaultLocale()
 
 thread_local LCID t_locale = 0;
 
-}  // namespace
+} // namespace
 
 LCID GetThreadLocale()
 {

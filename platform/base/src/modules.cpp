@@ -26,8 +26,8 @@ HINSTANCE MainModule()
             auto* f = static_cast<Found*>(data);
             for (int i = 0; i < info->dlpi_phnum; ++i) {
                 if (info->dlpi_phdr[i].p_type == PT_LOAD) {
-                    f->module = reinterpret_cast<HINSTANCE>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr
-                                                            - info->dlpi_phdr[i].p_offset);
+                    f->module = reinterpret_cast<HINSTANCE>(
+                        info->dlpi_addr + info->dlpi_phdr[i].p_vaddr - info->dlpi_phdr[i].p_offset);
                     return 1;
                 }
             }
@@ -48,5 +48,6 @@ std::string ModulePath(HINSTANCE module)
     if (dladdr(module, &info) == 0 || info.dli_fname == nullptr)
         return {};
     char resolved[PATH_MAX];
-    return realpath(info.dli_fname, resolved) != nullptr ? std::string(resolved) : std::string(info.dli_fname);
+    return realpath(info.dli_fname, resolved) != nullptr ? std::string(resolved)
+                                                         : std::string(info.dli_fname);
 }

@@ -34,7 +34,7 @@ std::size_t NextCharBytes(std::string_view text, std::size_t i)
     return n;
 }
 
-}  // namespace
+} // namespace
 
 std::size_t Utf8Length(std::string_view text)
 {
@@ -64,7 +64,8 @@ std::string_view Utf8PrefixBytes(std::string_view text, std::size_t maxBytes)
     return text.substr(0, i);
 }
 
-std::size_t CopyTextBounded(char* buffer, std::size_t bufferBytes, std::size_t bufferChars, std::string_view text)
+std::size_t CopyTextBounded(
+    char* buffer, std::size_t bufferBytes, std::size_t bufferChars, std::string_view text)
 {
     if (buffer == nullptr || bufferBytes == 0 || bufferChars == 0)
         return 0;

@@ -12,7 +12,7 @@ TEST(Events, ManualResetStaysSignalledUntilReset)
     EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_TIMEOUT);
     SetEvent(e);
     EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_OBJECT_0);  // a manual event is not consumed
+    EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_OBJECT_0); // a manual event is not consumed
     ResetEvent(e);
     EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_TIMEOUT);
     EXPECT_TRUE(CloseHandle(e));

@@ -12,7 +12,7 @@ TEST(ThreadLocale, IsPerThreadAndReadsThePrimaryLanguage)
 
     WORD other = 0;
     std::thread([&] { other = ThreadPrimaryLanguage(); }).join();
-    EXPECT_EQ(other, LANG_ENGLISH);  // a new thread starts with the process default
+    EXPECT_EQ(other, LANG_ENGLISH); // a new thread starts with the process default
 
     // German, Swiss German (sub-language 2): the primary language is the low 10 bits.
     SetThreadLocale(0x0807);

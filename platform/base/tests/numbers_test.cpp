@@ -10,24 +10,18 @@ struct HexRow {
 TEST(ReadHexUnsigned, ReadsLikeTheRuntimeLibrary)
 {
     const HexRow rows[] = {
-        {"0", 0},
-        {"1F0", 0x1F0},
-        {"0x1f0", 0x1F0},
-        {"0X80000000", 0x80000000u},
-        {"  \t1a", 0x1A},                 // leading white space
-        {"+10", 0x10},                    // plus sign
-        {"-1", 0xFFFFFFFFu},              // minus negates modulo 2^32
-        {"12zz", 0x12},                   // stops at the first non-hex character
-        {"disk_mmc/X/", 0xD},             // a card path that starts with a hex digit
-        {"/disk_mmc//VARNHOLT//", 0},     // starts with a slash: no digits
-        {"ENGLISH", 0xE},                 // 'E' is a hex digit
-        {"", 0},
-        {"0x", 0},                        // prefix without digits reads the zero
-        {"0xg", 0},
-        {"FFFFFFFF", 0xFFFFFFFFu},
-        {"100000000", 0xFFFFFFFFu},       // overflow saturates
-        {"-100000000", 0xFFFFFFFFu},      // overflow wins over the sign
-        {"000000000000000012", 0x12},     // leading zeros are not overflow
+        { "0", 0 }, { "1F0", 0x1F0 }, { "0x1f0", 0x1F0 }, { "0X80000000", 0x80000000u },
+        { "  \t1a", 0x1A }, // leading white space
+        { "+10", 0x10 }, // plus sign
+        { "-1", 0xFFFFFFFFu }, // minus negates modulo 2^32
+        { "12zz", 0x12 }, // stops at the first non-hex character
+        { "disk_mmc/X/", 0xD }, // a card path that starts with a hex digit
+        { "/disk_mmc//VARNHOLT//", 0 }, // starts with a slash: no digits
+        { "ENGLISH", 0xE }, // 'E' is a hex digit
+        { "", 0 }, { "0x", 0 }, // prefix without digits reads the zero
+        { "0xg", 0 }, { "FFFFFFFF", 0xFFFFFFFFu }, { "100000000", 0xFFFFFFFFu }, // overflow saturates
+        { "-100000000", 0xFFFFFFFFu }, // overflow wins over the sign
+        { "000000000000000012", 0x12 }, // leading zeros are not overflow
     };
     for (const auto& row : rows)
         EXPECT_EQ(ReadHexUnsigned(row.text), row.expected) << "text: \"" << row.text << "\"";
@@ -43,21 +37,21 @@ struct SignedRow {
 TEST(ReadSignedDecimal, AcceptsOnlyWholeNumbers)
 {
     const SignedRow rows[] = {
-        {"0", true, 0},
-        {"42", true, 42},
-        {"-42", true, -42},
-        {"+7", true, 7},
-        {" 15 ", true, 15},
-        {"2147483647", true, 2147483647},
-        {"-2147483648", true, -2147483647 - 1},
-        {"2147483648", false, 0},
-        {"99999999999999999999", false, 0},
-        {"", false, 0},
-        {"-", false, 0},
-        {"abc", false, 0},
-        {"12a", false, 0},
-        {"1 2", false, 0},
-        {"0x10", false, 0},
+        { "0", true, 0 },
+        { "42", true, 42 },
+        { "-42", true, -42 },
+        { "+7", true, 7 },
+        { " 15 ", true, 15 },
+        { "2147483647", true, 2147483647 },
+        { "-2147483648", true, -2147483647 - 1 },
+        { "2147483648", false, 0 },
+        { "99999999999999999999", false, 0 },
+        { "", false, 0 },
+        { "-", false, 0 },
+        { "abc", false, 0 },
+        { "12a", false, 0 },
+        { "1 2", false, 0 },
+        { "0x10", false, 0 },
     };
     for (const auto& row : rows) {
         LONG value = 12345;

@@ -11,7 +11,9 @@ TEST(Utf8Text, CountsCharactersNotBytes)
     EXPECT_EQ(Utf8Length("€"), 1u);
     EXPECT_EQ(Utf8Length("\xF0\x9F\x98\x80x"), 2u);
     // A stray continuation byte and a cut-off sequence each count as one character.
-    EXPECT_EQ(Utf8Length("\x80" "a"), 2u);
+    EXPECT_EQ(Utf8Length("\x80"
+                         "a"),
+        2u);
     EXPECT_EQ(Utf8Length("a\xE2\x82"), 2u);
 }
 
@@ -19,7 +21,7 @@ TEST(Utf8Text, PrefixNeverSplitsASequence)
 {
     EXPECT_EQ(Utf8Prefix("Übertragen", 2), "Üb");
     EXPECT_EQ(Utf8Prefix("abc", 10), "abc");
-    EXPECT_EQ(Utf8PrefixBytes("aÜb", 2), "a");   // Ü needs two bytes, only one left
+    EXPECT_EQ(Utf8PrefixBytes("aÜb", 2), "a"); // Ü needs two bytes, only one left
     EXPECT_EQ(Utf8PrefixBytes("aÜb", 3), "aÜ");
     EXPECT_EQ(Utf8PrefixBytes("€", 2), "");
 }
@@ -39,7 +41,7 @@ TEST(Utf8Text, BoundedCopyCountsCharactersAndTerminates)
 
     buffer[0] = 'Z';
     EXPECT_EQ(CopyTextBounded(buffer, 0, 0, "abc"), 0u);
-    EXPECT_EQ(buffer[0], 'Z');  // a zero-size buffer is not touched
+    EXPECT_EQ(buffer[0], 'Z'); // a zero-size buffer is not touched
     EXPECT_EQ(CopyTextBounded(buffer, 1, 1, "abc"), 0u);
     EXPECT_STREQ(buffer, "");
 }

@@ -45,7 +45,7 @@ std::string JoinArguments(const std::vector<std::string>& arguments)
     return line;
 }
 
-}  // namespace
+} // namespace
 
 CWinApp::CWinApp(LPCSTR appName)
 {
@@ -83,7 +83,10 @@ void CWinApp::SetArguments(int argc, char** argv)
         m_hInstance = MainModule();
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
 
 int CWinApp::ExitInstance()
 {
@@ -108,9 +111,15 @@ HICON CWinApp::LoadIcon(UINT id) const
     return ::LoadIconA(m_hInstance ? m_hInstance : MainModule(), MAKEINTRESOURCEA(id));
 }
 
-HCURSOR CWinApp::LoadStandardCursor(LPCSTR name) const { return ::LoadCursorA(nullptr, name); }
+HCURSOR CWinApp::LoadStandardCursor(LPCSTR name) const
+{
+    return ::LoadCursorA(nullptr, name);
+}
 
-CWinApp* AfxGetApp() { return g_application; }
+CWinApp* AfxGetApp()
+{
+    return g_application;
+}
 
 HINSTANCE AfxGetInstanceHandle()
 {
@@ -118,9 +127,12 @@ HINSTANCE AfxGetInstanceHandle()
     return app && app->m_hInstance ? app->m_hInstance : MainModule();
 }
 
-HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
+HINSTANCE AfxGetResourceHandle()
+{
+    return AfxGetInstanceHandle();
+}
 
-void AfxEnableControlContainer() {}
+void AfxEnableControlContainer() { }
 
 int AfxMessageBox(LPCSTR text, UINT type, UINT)
 {

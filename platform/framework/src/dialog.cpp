@@ -19,7 +19,7 @@ public:
             dialog->m_hWnd = hwnd;
             framework::BindWindow(hwnd, dialog);
         }
-        CDialog::CurrentMessage current{message, wParam, lParam, false};
+        CDialog::CurrentMessage current{ message, wParam, lParam, false };
         const LRESULT result = dialog->Dispatch(current);
         if (message == WM_DESTROY) {
             dialog->ReleaseBinding();
@@ -59,7 +59,8 @@ DWORD TemplateStyle(HINSTANCE module, LPCSTR name)
     HRSRC resource = ::FindResourceA(module, name, RT_DIALOG);
     if (!resource)
         return 0;
-    const auto* dialogTemplate = static_cast<const DialogTemplate*>(::LockResource(::LoadResource(module, resource)));
+    const auto* dialogTemplate
+        = static_cast<const DialogTemplate*>(::LockResource(::LoadResource(module, resource)));
     return dialogTemplate ? dialogTemplate->style : 0;
 }
 
@@ -68,11 +69,16 @@ bool SameRect(const RECT& a, const RECT& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-}  // namespace
+} // namespace
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
+CDialog::CDialog(UINT templateId, CWnd* parent)
+    : m_nIDTemplate(templateId)
+    , m_pParentWnd(parent)
+{
+}
 
-CDialog::CDialog(LPCSTR templateName, CWnd* parent) : m_pParentWnd(parent)
+CDialog::CDialog(LPCSTR templateName, CWnd* parent)
+    : m_pParentWnd(parent)
 {
     if (templateName && IS_INTRESOURCE(templateName))
         m_nIDTemplate = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(templateName));
@@ -117,7 +123,7 @@ INT_PTR CDialog::DoModal()
         return -1;
     m_bModal = true;
     const INT_PTR result = ::DialogBoxParamA(TemplateModule(), TemplateResourceName(), OwnerWindow(),
-                                             &CDialogAccess::Proc, reinterpret_cast<LPARAM>(this));
+        &CDialogAccess::Proc, reinterpret_cast<LPARAM>(this));
     m_bModal = false;
     // A dialog answered without being shown never had a window; one that ended has none now.
     ReleaseBinding();
@@ -138,8 +144,8 @@ BOOL CDialog::Create()
     if (m_hWnd)
         return FALSE;
     m_bModal = false;
-    HWND hwnd = ::CreateDialogParamA(TemplateModule(), TemplateResourceName(), OwnerWindow(), &CDialogAccess::Proc,
-                                     reinterpret_cast<LPARAM>(this));
+    HWND hwnd = ::CreateDialogParamA(TemplateModule(), TemplateResourceName(), OwnerWindow(),
+        &CDialogAccess::Proc, reinterpret_cast<LPARAM>(this));
     return hwnd != nullptr;
 }
 
@@ -162,7 +168,8 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const BOOL result = OnInitDialog();
         const DWORD style = TemplateStyle(TemplateModule(), TemplateResourceName());
         RECT after;
-        if (m_hWnd && !(style & (WS_VISIBLE | WS_CHILD)) && ::GetWindowRect(m_hWnd, &after) && SameRect(before, after))
+        if (m_hWnd && !(style & (WS_VISIBLE | WS_CHILD)) && ::GetWindowRect(m_hWnd, &after)
+            && SameRect(before, after))
             CenterWindow();
         return result;
     }
@@ -186,7 +193,10 @@ void CDialog::OnOK()
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
 
 BOOL CDialog::OnCommand(UINT id, UINT code)
 {
@@ -203,11 +213,17 @@ BOOL CDialog::OnCommand(UINT id, UINT code)
     return FALSE;
 }
 
-void CDialog::DoDataExchange(CDataExchange*) {}
+void CDialog::DoDataExchange(CDataExchange*) { }
 
-LRESULT CDialog::OnKickIdle(WPARAM, LPARAM lParam) { return OnIdle(static_cast<LONG>(lParam)); }
+LRESULT CDialog::OnKickIdle(WPARAM, LPARAM lParam)
+{
+    return OnIdle(static_cast<LONG>(lParam));
+}
 
-BOOL CDialog::OnIdle(LONG) { return FALSE; }
+BOOL CDialog::OnIdle(LONG)
+{
+    return FALSE;
+}
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate)
 {

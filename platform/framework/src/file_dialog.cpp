@@ -18,8 +18,8 @@ std::string ConvertFileFilter(LPCSTR barSeparated)
     return filter;
 }
 
-CFileDialog::CFileDialog(BOOL openFileDialog, LPCSTR defaultExtension, LPCSTR fileName, DWORD flags, LPCSTR filter,
-                         CWnd* parent)
+CFileDialog::CFileDialog(
+    BOOL openFileDialog, LPCSTR defaultExtension, LPCSTR fileName, DWORD flags, LPCSTR filter, CWnd* parent)
     : m_bOpenFileDialog(openFileDialog)
 {
     if (filter && *filter) {

@@ -17,7 +17,8 @@ void CWinApp::SetRegistryKey(LPCSTR company)
 void CWinApp::SetRegistryKey(UINT companyStringId)
 {
     const char* text = nullptr;
-    const int length = ::LoadStringA(AfxGetResourceHandle(), companyStringId, reinterpret_cast<LPSTR>(&text), 0);
+    const int length
+        = ::LoadStringA(AfxGetResourceHandle(), companyStringId, reinterpret_cast<LPSTR>(&text), 0);
     if (length > 0 && text)
         SetRegistryKey(std::string(text, static_cast<std::size_t>(length)).c_str());
 }
@@ -89,8 +90,8 @@ void CWinApp::LoadStdProfileSettings(UINT recentFiles)
     m_pRecentFileList = nullptr;
     if (!HasProfile() || recentFiles == 0)
         return;
-    m_recentFiles = std::make_unique<CRecentFileList>(*m_profile, "Recent File List", "File",
-                                                      static_cast<int>(recentFiles));
+    m_recentFiles = std::make_unique<CRecentFileList>(
+        *m_profile, "Recent File List", "File", static_cast<int>(recentFiles));
     m_recentFiles->ReadList();
     m_pRecentFileList = m_recentFiles.get();
 }

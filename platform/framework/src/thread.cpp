@@ -17,7 +17,10 @@ DWORD CWinThread::Entry(void* self)
     return exitCode;
 }
 
-DWORD CWinThread::ResumeThread() { return ::ResumeThread(m_hThread); }
+DWORD CWinThread::ResumeThread()
+{
+    return ::ResumeThread(m_hThread);
+}
 
 DWORD CWinThread::SuspendThread()
 {
@@ -25,20 +28,29 @@ DWORD CWinThread::SuspendThread()
     return 0xFFFFFFFFu;
 }
 
-BOOL CWinThread::SetThreadPriority(int priority) { return ::SetThreadPriority(m_hThread, priority); }
-int CWinThread::GetThreadPriority() const { return ::GetThreadPriority(m_hThread); }
-BOOL CWinThread::GetExitCode(DWORD* exitCode) const { return ::GetExitCodeThread(m_hThread, exitCode); }
+BOOL CWinThread::SetThreadPriority(int priority)
+{
+    return ::SetThreadPriority(m_hThread, priority);
+}
+int CWinThread::GetThreadPriority() const
+{
+    return ::GetThreadPriority(m_hThread);
+}
+BOOL CWinThread::GetExitCode(DWORD* exitCode) const
+{
+    return ::GetExitCodeThread(m_hThread, exitCode);
+}
 
-CWinThread* AfxBeginThread(AFX_THREADPROC procedure, void* parameter, int priority, UINT stackBytes, DWORD flags,
-                           void* security)
+CWinThread* AfxBeginThread(
+    AFX_THREADPROC procedure, void* parameter, int priority, UINT stackBytes, DWORD flags, void* security)
 {
     if (!procedure)
         return nullptr;
     auto* thread = new CWinThread(procedure, parameter);
     // Always start suspended: the object must be complete before the procedure can end and
     // delete it.
-    thread->m_hThread =
-        ::CreateThread(security, stackBytes, &CWinThread::Entry, thread, CREATE_SUSPENDED, &thread->m_nThreadID);
+    thread->m_hThread = ::CreateThread(
+        security, stackBytes, &CWinThread::Entry, thread, CREATE_SUSPENDED, &thread->m_nThreadID);
     if (!thread->m_hThread) {
         delete thread;
         return nullptr;

@@ -38,7 +38,7 @@ void PruneTemporaries(WindowMap& map, std::vector<std::unique_ptr<CWnd>>& droppe
     }
 }
 
-}  // namespace
+} // namespace
 
 void BindWindow(HWND hwnd, CWnd* object)
 {
@@ -69,7 +69,7 @@ CWnd* WindowObject(HWND hwnd)
     if (!hwnd)
         return nullptr;
     WindowMap& map = Map();
-    std::vector<std::unique_ptr<CWnd>> dropped;  // declared first, so freed after the lock is let go
+    std::vector<std::unique_ptr<CWnd>> dropped; // declared first, so freed after the lock is let go
     std::unique_lock guard(map.lock);
     if (auto it = map.bound.find(hwnd); it != map.bound.end())
         return it->second;
@@ -85,4 +85,4 @@ CWnd* WindowObject(HWND hwnd)
     return result;
 }
 
-}  // namespace framework
+} // namespace framework

@@ -12,4 +12,4 @@ CWnd* BoundWindow(HWND hwnd);
 // The bound object, else a temporary owned by the map (kept until its window is gone).
 CWnd* WindowObject(HWND hwnd);
 
-}  // namespace framework
+} // namespace framework

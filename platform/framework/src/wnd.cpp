@@ -10,7 +10,7 @@ namespace {
 // Routes a subclassed window's messages to its object.
 LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-}  // namespace
+} // namespace
 
 // Lets the file-local procedure reach the private parts.
 class CWndAccess {
@@ -18,7 +18,7 @@ public:
     static WNDPROC Super(const CWnd& wnd) { return wnd.m_pfnSuper; }
     static LRESULT Route(CWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        CWnd::CurrentMessage current{message, wParam, lParam, false};
+        CWnd::CurrentMessage current{ message, wParam, lParam, false };
         return wnd.Dispatch(current);
     }
     static void AfterDestroy(CWnd& wnd)
@@ -48,7 +48,7 @@ LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 // ---- CMenu --------------------------------------------------------------------------------
 
@@ -115,7 +115,8 @@ BOOL CWnd::SubclassWindow(HWND hwnd)
 {
     if (!Attach(hwnd))
         return FALSE;
-    const LONG_PTR previous = ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc));
+    const LONG_PTR previous
+        = ::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc));
     if (!previous) {
         // The window refused a new procedure: keep the object bound for the plain calls.
         return TRUE;
@@ -158,7 +159,8 @@ LRESULT CWnd::Default()
     if (!m_current)
         return 0;
     if (m_pfnSuper)
-        return ::CallWindowProcA(m_pfnSuper, m_hWnd, m_current->message, m_current->wParam, m_current->lParam);
+        return ::CallWindowProcA(
+            m_pfnSuper, m_hWnd, m_current->message, m_current->wParam, m_current->lParam);
     if (DefaultIsDialogManager()) {
         m_current->defaultRequested = true;
         return 0;
@@ -171,15 +173,20 @@ namespace {
 UINT CtlColorKind(UINT message)
 {
     switch (message) {
-    case WM_CTLCOLOREDIT: return CTLCOLOR_EDIT;
-    case WM_CTLCOLORLISTBOX: return CTLCOLOR_LISTBOX;
-    case WM_CTLCOLORBTN: return CTLCOLOR_BTN;
-    case WM_CTLCOLORDLG: return CTLCOLOR_DLG;
-    default: return CTLCOLOR_STATIC;
+    case WM_CTLCOLOREDIT:
+        return CTLCOLOR_EDIT;
+    case WM_CTLCOLORLISTBOX:
+        return CTLCOLOR_LISTBOX;
+    case WM_CTLCOLORBTN:
+        return CTLCOLOR_BTN;
+    case WM_CTLCOLORDLG:
+        return CTLCOLOR_DLG;
+    default:
+        return CTLCOLOR_STATIC;
     }
 }
 
-}  // namespace
+} // namespace
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -212,10 +219,10 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<HDC>(wParam),
-                                                    FromHandle(reinterpret_cast<HWND>(lParam)), CtlColorKind(message)));
+            FromHandle(reinterpret_cast<HWND>(lParam)), CtlColorKind(message)));
     case WM_SETCURSOR:
-        return OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(static_cast<std::uintptr_t>(lParam)),
-                           HIWORD(static_cast<std::uintptr_t>(lParam)));
+        return OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)),
+            LOWORD(static_cast<std::uintptr_t>(lParam)), HIWORD(static_cast<std::uintptr_t>(lParam)));
     case WM_QUERYDRAGICON:
         return reinterpret_cast<LRESULT>(OnQueryDragIcon());
     case WM_CREATE:
@@ -227,7 +234,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return OnEraseBkgnd(reinterpret_cast<HDC>(wParam));
     case WM_SIZE:
         OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<std::uintptr_t>(lParam)),
-               HIWORD(static_cast<std::uintptr_t>(lParam)));
+            HIWORD(static_cast<std::uintptr_t>(lParam)));
         return 0;
     case WM_SHOWWINDOW:
         OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam));
@@ -240,20 +247,62 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-BOOL CWnd::OnCommand(UINT, UINT) { return FALSE; }
-BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*) { return FALSE; }
-void CWnd::OnTimer(UINT_PTR) { Default(); }
-void CWnd::OnDestroy() { Default(); }
-void CWnd::OnClose() { Default(); }
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
-HBRUSH CWnd::OnCtlColor(HDC, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
-BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
-HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
-int CWnd::OnCreate(void*) { return static_cast<int>(Default()); }
-void CWnd::OnPaint() { Default(); }
-BOOL CWnd::OnEraseBkgnd(HDC) { return static_cast<BOOL>(Default()); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+BOOL CWnd::OnCommand(UINT, UINT)
+{
+    return FALSE;
+}
+BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*)
+{
+    return FALSE;
+}
+void CWnd::OnTimer(UINT_PTR)
+{
+    Default();
+}
+void CWnd::OnDestroy()
+{
+    Default();
+}
+void CWnd::OnClose()
+{
+    Default();
+}
+void CWnd::OnSysCommand(UINT, LPARAM)
+{
+    Default();
+}
+HBRUSH CWnd::OnCtlColor(HDC, CWnd*, UINT)
+{
+    return reinterpret_cast<HBRUSH>(Default());
+}
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
+{
+    return static_cast<BOOL>(Default());
+}
+HCURSOR CWnd::OnQueryDragIcon()
+{
+    return reinterpret_cast<HCURSOR>(Default());
+}
+int CWnd::OnCreate(void*)
+{
+    return static_cast<int>(Default());
+}
+void CWnd::OnPaint()
+{
+    Default();
+}
+BOOL CWnd::OnEraseBkgnd(HDC)
+{
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnSize(UINT, int, int)
+{
+    Default();
+}
+void CWnd::OnShowWindow(BOOL, UINT)
+{
+    Default();
+}
 
 void CWnd::OnDrawItem(int, DRAWITEMSTRUCT* drawItem)
 {
@@ -262,7 +311,10 @@ void CWnd::OnDrawItem(int, DRAWITEMSTRUCT* drawItem)
         Default();
 }
 
-BOOL CWnd::OnChildDrawItem(DRAWITEMSTRUCT*) { return FALSE; }
+BOOL CWnd::OnChildDrawItem(DRAWITEMSTRUCT*)
+{
+    return FALSE;
+}
 
 // ---- Plain calls --------------------------------------------------------------------------
 
@@ -276,7 +328,10 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const
     return ::PostMessageA(m_hWnd, message, wParam, lParam);
 }
 
-void CWnd::SetWindowText(LPCSTR text) { ::SetWindowTextA(m_hWnd, text ? text : ""); }
+void CWnd::SetWindowText(LPCSTR text)
+{
+    ::SetWindowTextA(m_hWnd, text ? text : "");
+}
 
 void CWnd::GetWindowText(std::string& text) const
 {
@@ -292,13 +347,34 @@ std::string CWnd::GetWindowText() const
     return text;
 }
 
-int CWnd::GetWindowTextLength() const { return ::GetWindowTextLengthA(m_hWnd); }
-BOOL CWnd::EnableWindow(BOOL enable) { return ::EnableWindow(m_hWnd, enable); }
-BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
-BOOL CWnd::ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
-BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
-void CWnd::GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
-void CWnd::GetWindowRect(RECT* rect) const { ::GetWindowRect(m_hWnd, rect); }
+int CWnd::GetWindowTextLength() const
+{
+    return ::GetWindowTextLengthA(m_hWnd);
+}
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    return ::EnableWindow(m_hWnd, enable);
+}
+BOOL CWnd::IsWindowEnabled() const
+{
+    return ::IsWindowEnabled(m_hWnd);
+}
+BOOL CWnd::ShowWindow(int command)
+{
+    return ::ShowWindow(m_hWnd, command);
+}
+BOOL CWnd::IsWindowVisible() const
+{
+    return ::IsWindowVisible(m_hWnd);
+}
+void CWnd::GetClientRect(RECT* rect) const
+{
+    ::GetClientRect(m_hWnd, rect);
+}
+void CWnd::GetWindowRect(RECT* rect) const
+{
+    ::GetWindowRect(m_hWnd, rect);
+}
 
 void CWnd::ScreenToClient(RECT* rect) const
 {
@@ -345,21 +421,30 @@ void CWnd::CenterWindow(CWnd* alternate)
         if (y < screen.top)
             y = screen.top;
     }
-    POINT topLeft{x, y};
+    POINT topLeft{ x, y };
     if (::GetWindowLongPtrA(m_hWnd, GWL_STYLE) & WS_CHILD)
         ::ScreenToClient(::GetParent(m_hWnd), &topLeft);
     ::SetWindowPos(m_hWnd, nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
-void CWnd::Invalidate(BOOL erase) { ::InvalidateRect(m_hWnd, nullptr, erase); }
-void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
+void CWnd::Invalidate(BOOL erase)
+{
+    ::InvalidateRect(m_hWnd, nullptr, erase);
+}
+void CWnd::UpdateWindow()
+{
+    ::UpdateWindow(m_hWnd);
+}
 
 void CWnd::SetFont(HFONT font, BOOL redraw)
 {
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
 }
 
-HFONT CWnd::GetFont() const { return reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)); }
+HFONT CWnd::GetFont() const
+{
+    return reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+}
 
 HICON CWnd::SetIcon(HICON icon, BOOL bigIcon)
 {
@@ -367,15 +452,39 @@ HICON CWnd::SetIcon(HICON icon, BOOL bigIcon)
         SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
 }
 
-CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
-DWORD CWnd::GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE)); }
-int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
-CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
-BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
-BOOL CWnd::IsWindow() const { return m_hWnd && ::IsWindow(m_hWnd); }
+CWnd* CWnd::SetFocus()
+{
+    return FromHandle(::SetFocus(m_hWnd));
+}
+DWORD CWnd::GetStyle() const
+{
+    return static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE));
+}
+int CWnd::GetDlgCtrlID() const
+{
+    return ::GetDlgCtrlID(m_hWnd);
+}
+CWnd* CWnd::GetParent() const
+{
+    return FromHandle(::GetParent(m_hWnd));
+}
+BOOL CWnd::DestroyWindow()
+{
+    return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE;
+}
+BOOL CWnd::IsWindow() const
+{
+    return m_hWnd && ::IsWindow(m_hWnd);
+}
 
-CWnd* CWnd::GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
-void CWnd::SetDlgItemText(int id, LPCSTR text) { ::SetDlgItemTextA(m_hWnd, id, text ? text : ""); }
+CWnd* CWnd::GetDlgItem(int id) const
+{
+    return FromHandle(::GetDlgItem(m_hWnd, id));
+}
+void CWnd::SetDlgItemText(int id, LPCSTR text)
+{
+    ::SetDlgItemTextA(m_hWnd, id, text ? text : "");
+}
 
 std::string CWnd::GetDlgItemText(int id) const
 {
@@ -389,10 +498,19 @@ UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const
     return ::GetDlgItemInt(m_hWnd, id, translated, isSigned);
 }
 
-void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned) { ::SetDlgItemInt(m_hWnd, id, value, isSigned); }
+void CWnd::SetDlgItemInt(int id, UINT value, BOOL isSigned)
+{
+    ::SetDlgItemInt(m_hWnd, id, value, isSigned);
+}
 
-UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT platformMs, TIMERPROC proc) { return ::SetTimer(m_hWnd, id, platformMs, proc); }
-BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT platformMs, TIMERPROC proc)
+{
+    return ::SetTimer(m_hWnd, id, platformMs, proc);
+}
+BOOL CWnd::KillTimer(UINT_PTR id)
+{
+    return ::KillTimer(m_hWnd, id);
+}
 
 CMenu* CWnd::GetSystemMenu(BOOL revert)
 {
@@ -403,4 +521,7 @@ CMenu* CWnd::GetSystemMenu(BOOL revert)
     return &m_systemMenu;
 }
 
-int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) { return ::MessageBoxA(m_hWnd, text, caption, type); }
+int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type)
+{
+    return ::MessageBoxA(m_hWnd, text, caption, type);
+}

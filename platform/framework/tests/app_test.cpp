@@ -17,7 +17,10 @@ namespace {
 
 class DialogProgram : public CWinApp {
 public:
-    DialogProgram() : CWinApp("TestProgram") {}
+    DialogProgram()
+        : CWinApp("TestProgram")
+    {
+    }
     int initCalls = 0;
     INT_PTR dialogResult = 0;
     std::string seenArguments;
@@ -44,7 +47,7 @@ int RunWith(CWinApp& app, std::vector<std::string> args)
     return RunApplication(app, static_cast<int>(args.size()), argv.data());
 }
 
-}  // namespace
+} // namespace
 
 TEST(RunApplication, RunsTheMainDialogInInitInstanceAndReturnsTheExitInstanceCode)
 {
@@ -52,7 +55,7 @@ TEST(RunApplication, RunsTheMainDialogInInitInstanceAndReturnsTheExitInstanceCod
     ScriptedUser user;
     user.AnswerDialog(kMainDialog, DialogAnswer::RunAndAct([](HWND hwnd) { UserPressEnter(hwnd); }));
     DialogProgram program;
-    EXPECT_EQ(RunWith(program, {"TestProgram", "0", "GERMAN"}), 3);
+    EXPECT_EQ(RunWith(program, { "TestProgram", "0", "GERMAN" }), 3);
     EXPECT_EQ(program.initCalls, 1);
     EXPECT_EQ(program.dialogResult, IDOK);
     EXPECT_EQ(program.seenArguments, "0 GERMAN");
@@ -65,7 +68,7 @@ TEST(RunApplication, RenderArgumentsWriteThePictureInsteadOfRunning)
     const std::string out = (std::filesystem::temp_directory_path() / "fw-render-102.png").string();
     std::filesystem::remove(out);
     DialogProgram program;
-    EXPECT_EQ(RunWith(program, {"TestProgram", "--render-dialog", "102", "--out", out}), 0);
+    EXPECT_EQ(RunWith(program, { "TestProgram", "--render-dialog", "102", "--out", out }), 0);
     EXPECT_EQ(program.initCalls, 0);
     EXPECT_TRUE(std::filesystem::exists(out));
     EXPECT_GT(std::filesystem::file_size(out), 0u);

@@ -17,7 +17,10 @@ struct Seen {
 
 class RecordingInfo : public CCommandLineInfo {
 public:
-    void ParseParam(const char* param, BOOL flag, BOOL last) override { seen.push_back({param, flag != FALSE, last != FALSE}); }
+    void ParseParam(const char* param, BOOL flag, BOOL last) override
+    {
+        seen.push_back({ param, flag != FALSE, last != FALSE });
+    }
     std::vector<Seen> seen;
 };
 
@@ -29,7 +32,7 @@ void SetArgs(CWinApp& app, std::vector<std::string> args)
     app.SetArguments(static_cast<int>(argv.size()), argv.data());
 }
 
-}  // namespace
+} // namespace
 
 TEST(ParseCommandLine, StripsOneMarkerAndReportsItAsFlag)
 {
@@ -40,17 +43,18 @@ TEST(ParseCommandLine, StripsOneMarkerAndReportsItAsFlag)
         bool flag;
     };
     const Row rows[] = {
-        {"dash", "-x", "x", true},
-        {"slash", "/x", "x", true},
-        {"double slash keeps the second", "//disk_mmc//VARNHOLT//VDP38//", "/disk_mmc//VARNHOLT//VDP38//", true},
-        {"plain", "x", "x", false},
-        {"dash only", "-", "", true},
-        {"empty", "", "", false},
-        {"inner dash untouched", "a-b", "a-b", false},
+        { "dash", "-x", "x", true },
+        { "slash", "/x", "x", true },
+        { "double slash keeps the second", "//disk_mmc//VARNHOLT//VDP38//", "/disk_mmc//VARNHOLT//VDP38//",
+            true },
+        { "plain", "x", "x", false },
+        { "dash only", "-", "", true },
+        { "empty", "", "", false },
+        { "inner dash untouched", "a-b", "a-b", false },
     };
     for (const Row& row : rows) {
         CWinApp app("Probe");
-        SetArgs(app, {"/opt/Probe", row.argument});
+        SetArgs(app, { "/opt/Probe", row.argument });
         RecordingInfo info;
         app.ParseCommandLine(info);
         ASSERT_EQ(info.seen.size(), 1u) << row.name;
@@ -63,7 +67,7 @@ TEST(ParseCommandLine, StripsOneMarkerAndReportsItAsFlag)
 TEST(ParseCommandLine, PassesEveryArgumentInOrderAndMarksOnlyTheLast)
 {
     CWinApp app("Probe");
-    SetArgs(app, {"Probe", "0", "ENGLISH", "//disk"});
+    SetArgs(app, { "Probe", "0", "ENGLISH", "//disk" });
     RecordingInfo info;
     app.ParseCommandLine(info);
     ASSERT_EQ(info.seen.size(), 3u);
@@ -78,7 +82,7 @@ TEST(ParseCommandLine, PassesEveryArgumentInOrderAndMarksOnlyTheLast)
 TEST(ParseCommandLine, NoArgumentsCallsNothing)
 {
     CWinApp app("Probe");
-    SetArgs(app, {"Probe"});
+    SetArgs(app, { "Probe" });
     RecordingInfo info;
     app.ParseCommandLine(info);
     EXPECT_TRUE(info.seen.empty());
@@ -87,7 +91,7 @@ TEST(ParseCommandLine, NoArgumentsCallsNothing)
 TEST(CommandLineInfo, FirstPlainArgumentIsTheFileAndFlagsAreNotFiles)
 {
     CWinApp app("Probe");
-    SetArgs(app, {"Probe", "-nologo", "first.hex", "second.hex"});
+    SetArgs(app, { "Probe", "-nologo", "first.hex", "second.hex" });
     CCommandLineInfo info;
     app.ParseCommandLine(info);
     EXPECT_EQ(info.m_strFileName, "first.hex");
@@ -103,11 +107,11 @@ TEST(CommandLineText, ArgumentsAfterTheProgramJoinedAsTheProgramSeesThem)
         const char* line;
     };
     const Row rows[] = {
-        {"none", {"Download"}, ""},
-        {"one word", {"Download", "GERMAN"}, "GERMAN"},
-        {"trailing blank is kept inside quotes", {"Download", "GERMAN "}, "\"GERMAN \""},
-        {"several", {"ImageLoader", "0", "ENGLISH", "//disk_mmc//"}, "0 ENGLISH //disk_mmc//"},
-        {"empty argument", {"Download", ""}, "\"\""},
+        { "none", { "Download" }, "" },
+        { "one word", { "Download", "GERMAN" }, "GERMAN" },
+        { "trailing blank is kept inside quotes", { "Download", "GERMAN " }, "\"GERMAN \"" },
+        { "several", { "ImageLoader", "0", "ENGLISH", "//disk_mmc//" }, "0 ENGLISH //disk_mmc//" },
+        { "empty argument", { "Download", "" }, "\"\"" },
     };
     for (const Row& row : rows) {
         CWinApp app("Probe");
@@ -119,11 +123,11 @@ TEST(CommandLineText, ArgumentsAfterTheProgramJoinedAsTheProgramSeesThem)
 TEST(ApplicationNames, AppNameDefaultsToTheProgramBaseName)
 {
     CWinApp named("ImageLoader");
-    SetArgs(named, {"whatever"});
+    SetArgs(named, { "whatever" });
     EXPECT_STREQ(named.m_pszAppName, "ImageLoader");
 
     CWinApp unnamed;
-    SetArgs(unnamed, {"whatever"});
+    SetArgs(unnamed, { "whatever" });
     ASSERT_NE(unnamed.m_pszExeName, nullptr);
     // The test program itself is the main module here.
     EXPECT_STREQ(unnamed.m_pszAppName, unnamed.m_pszExeName);

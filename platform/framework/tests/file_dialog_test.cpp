@@ -17,12 +17,12 @@ TEST(FileFilter, BarFormBecomesNulSeparatedWithAClosingEmptyText)
         std::string nul;
     };
     const Row rows[] = {
-        {"closed with double bar", "Marlow Image File (*.nb0;*.nbk)|*.nb0;*.nbk||",
-         "Marlow Image File (*.nb0;*.nbk)\0*.nb0;*.nbk\0\0"s},
-        {"closed with one bar", "Hex-Files (*.hex) |*.hex|uVision-Files(*.h86) |*.h86|",
-         "Hex-Files (*.hex) \0*.hex\0uVision-Files(*.h86) \0*.h86\0\0"s},
-        {"not closed", "A|*.a", "A\0*.a\0\0"s},
-        {"empty", "", "\0\0"s},
+        { "closed with double bar", "Marlow Image File (*.nb0;*.nbk)|*.nb0;*.nbk||",
+            "Marlow Image File (*.nb0;*.nbk)\0*.nb0;*.nbk\0\0"s },
+        { "closed with one bar", "Hex-Files (*.hex) |*.hex|uVision-Files(*.h86) |*.h86|",
+            "Hex-Files (*.hex) \0*.hex\0uVision-Files(*.h86) \0*.h86\0\0"s },
+        { "not closed", "A|*.a", "A\0*.a\0\0"s },
+        { "empty", "", "\0\0"s },
     };
     for (const Row& row : rows)
         EXPECT_EQ(ConvertFileFilter(row.bars), row.nul) << row.name;
@@ -34,7 +34,8 @@ TEST(FileDialog, UserSeesFiltersFolderAndFlagsAndTheChosenPathIsSplit)
     EnsureUiThread();
     ScriptedUser user;
     user.ChooseFile("/images/rq700/Release.V1.nbk");
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "Marlow Image File (*.nb0;*.nbk)|*.nb0;*.nbk||");
+    CFileDialog dialog(
+        TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "Marlow Image File (*.nb0;*.nbk)|*.nb0;*.nbk||");
     dialog.m_ofn.lpstrInitialDir = "/images";
     dialog.m_ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ENABLEHOOK;
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -72,10 +73,10 @@ TEST(FileDialog, NameWithoutExtensionOrFolder)
         const char* ext;
     };
     const Row rows[] = {
-        {"C:\\os\\rq601.H86", "rq601.H86", "H86"},
-        {"/plain/README", "README", ""},
-        {"bare.hex", "bare.hex", "hex"},
-        {"/dir.d/noext", "noext", ""},
+        { "C:\\os\\rq601.H86", "rq601.H86", "H86" },
+        { "/plain/README", "README", "" },
+        { "bare.hex", "bare.hex", "hex" },
+        { "/dir.d/noext", "noext", "" },
     };
     for (const Row& row : rows) {
         CFileDialog dialog(TRUE, nullptr, row.path);

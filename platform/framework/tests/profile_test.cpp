@@ -29,7 +29,7 @@ bool ReadRaw(const std::string& key, const char* name, DWORD& type, std::vector<
     return status == ERROR_SUCCESS;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Profile, ValuesLandUnderCompanyApplicationAndSection)
 {
@@ -40,7 +40,7 @@ TEST(Profile, ValuesLandUnderCompanyApplicationAndSection)
     EXPECT_STREQ(app.m_pszProfileName, "ImageLoader");
 
     ASSERT_TRUE(app.WriteProfileString("Settings", "Port", "COM3"));
-    const BYTE address[4] = {0xC0, 0xA8, 0x77, 0xC8};
+    const BYTE address[4] = { 0xC0, 0xA8, 0x77, 0xC8 };
     ASSERT_TRUE(app.WriteProfileBinary("Settings", "LastUsedFTP", address, 4));
 
     DWORD type = 0;
@@ -50,7 +50,7 @@ TEST(Profile, ValuesLandUnderCompanyApplicationAndSection)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.data())), "COM3");
     ASSERT_TRUE(ReadRaw("Software\\Quadrel\\ImageLoader\\Settings", "LastUsedFTP", type, data));
     EXPECT_EQ(type, REG_BINARY);
-    EXPECT_EQ(data, (std::vector<BYTE>{0xC0, 0xA8, 0x77, 0xC8}));
+    EXPECT_EQ(data, (std::vector<BYTE>{ 0xC0, 0xA8, 0x77, 0xC8 }));
 }
 
 TEST(Profile, RoundTripsThroughAFreshApplicationObject)
@@ -61,7 +61,7 @@ TEST(Profile, RoundTripsThroughAFreshApplicationObject)
         writer.SetRegistryKey("Quadrel");
         ASSERT_TRUE(writer.WriteProfileString("Settings", "LastUsedPath", "/home/user/images"));
         ASSERT_TRUE(writer.WriteProfileInt("Settings", "Count", -7));
-        const BYTE bytes[3] = {0, 0xFF, 0x10};
+        const BYTE bytes[3] = { 0, 0xFF, 0x10 };
         ASSERT_TRUE(writer.WriteProfileBinary("Settings", "Blob", bytes, 3));
     }
     CWinApp reader("ImageLoader");
@@ -143,7 +143,7 @@ TEST(RecentFiles, NoListWithoutProfileOrWithZeroEntries)
     CWinApp noKey("Download");
     noKey.LoadStdProfileSettings(8);
     EXPECT_EQ(noKey.m_pRecentFileList, nullptr);
-    noKey.AddToRecentFileList("/data/a.hex");   // must not crash
+    noKey.AddToRecentFileList("/data/a.hex"); // must not crash
 
     CWinApp zero("Download");
     zero.SetRegistryKey("Corvane Applications ZT-PLC");

@@ -12,7 +12,7 @@ namespace {
 struct Gate {
     HANDLE started = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    std::atomic<int> runs{0};
+    std::atomic<int> runs{ 0 };
     ~Gate()
     {
         CloseHandle(started);
@@ -29,12 +29,13 @@ UINT WaitForRelease(void* parameter)
     return 0x80004005u;
 }
 
-}  // namespace
+} // namespace
 
 TEST(WorkerThread, KeptObjectReportsStillActiveThenTheProcedureResult)
 {
     Gate gate;
-    CWinThread* thread = AfxBeginThread(&WaitForRelease, &gate, THREAD_PRIORITY_ABOVE_NORMAL, 0, CREATE_SUSPENDED);
+    CWinThread* thread
+        = AfxBeginThread(&WaitForRelease, &gate, THREAD_PRIORITY_ABOVE_NORMAL, 0, CREATE_SUSPENDED);
     ASSERT_NE(thread, nullptr);
     ASSERT_NE(thread->m_hThread, nullptr);
     EXPECT_TRUE(thread->m_bAutoDelete);

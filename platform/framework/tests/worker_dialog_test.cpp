@@ -3,8 +3,8 @@
 // and the kept thread object's exit code tells the dialog when the worker has ended.
 #include "test_dialogs.h"
 
-#include <platform/framework.h>
 #include <platform/base.h>
+#include <platform/framework.h>
 #include <platform/handles.h>
 #include <platform/ui/testing.h>
 
@@ -34,7 +34,7 @@ UINT ReportingWorker(void* parameter)
 {
     auto* input = static_cast<WorkerInput*>(parameter);
     WaitForSingleObject(input->go, INFINITE);
-    for (WPARAM state : {4, 5, 6, 7})
+    for (WPARAM state : { 4, 5, 6, 7 })
         SendMessageA(input->dialog, kStateChange, state, 0);
     WaitForSingleObject(input->finish, INFINITE);
     return 5;
@@ -42,14 +42,18 @@ UINT ReportingWorker(void* parameter)
 
 class WorkerDialog : public CDialog {
 public:
-    WorkerDialog() : CDialog(kMainDialog) {}
+    WorkerDialog()
+        : CDialog(kMainDialog)
+    {
+    }
     ~WorkerDialog() override
     {
         CloseHandle(input.go);
         CloseHandle(input.finish);
     }
 
-    WorkerInput input{nullptr, CreateEventA(nullptr, TRUE, FALSE, nullptr), CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    WorkerInput input{ nullptr, CreateEventA(nullptr, TRUE, FALSE, nullptr),
+        CreateEventA(nullptr, TRUE, FALSE, nullptr) };
     CWinThread* worker = nullptr;
     std::vector<WPARAM> states;
     std::vector<DWORD> exitCodes;
@@ -112,7 +116,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(WorkerDialog, SendsFromAWorkerAreServedAlsoInsideANestedWaitAndTheExitCodeFollows)
 {
@@ -121,11 +125,12 @@ TEST(WorkerDialog, SendsFromAWorkerAreServedAlsoInsideANestedWaitAndTheExitCodeF
     SetTimeScale(0.1);
     ScriptedUser user;
     WorkerDialog dialog;
-    user.AnswerDialog(kMainDialog, DialogAnswer::RunAndAct([](HWND hwnd) { UserClick(GetDlgItem(hwnd, kActionButton)); }));
+    user.AnswerDialog(
+        kMainDialog, DialogAnswer::RunAndAct([](HWND hwnd) { UserClick(GetDlgItem(hwnd, kActionButton)); }));
     const INT_PTR result = dialog.DoModal();
     SetTimeScale(1.0);
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(dialog.states, (std::vector<WPARAM>{4, 5, 6, 7}));
+    EXPECT_EQ(dialog.states, (std::vector<WPARAM>{ 4, 5, 6, 7 }));
     EXPECT_TRUE(dialog.nestedWaitDone);
     ASSERT_GE(dialog.exitCodes.size(), 2u);
     EXPECT_EQ(dialog.exitCodes.front(), STILL_ACTIVE);

@@ -71,7 +71,7 @@ bool EndsWithExe(std::string_view name)
 
 bool IsProgramFile(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
@@ -87,7 +87,7 @@ std::optional<std::string> FindIn(const std::string& folder, std::string_view na
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> SplitCommandLine(std::string_view commandLine, bool firstIsProgram)
 {
@@ -98,8 +98,8 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine, bool fir
             ++pos;
         if (pos >= commandLine.size())
             break;
-        words.push_back(firstIsProgram && words.empty() ? ProgramWord(commandLine, pos)
-                                                        : ArgumentWord(commandLine, pos));
+        words.push_back(
+            firstIsProgram && words.empty() ? ProgramWord(commandLine, pos) : ArgumentWord(commandLine, pos));
     }
     return words;
 }

@@ -23,7 +23,7 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix)
 std::vector<std::string> FileNamesFor(std::string_view moduleName)
 {
     const std::string name = BaseName(moduleName);
-    std::vector<std::string> names{name};
+    std::vector<std::string> names{ name };
     if (EndsWithNoCase(name, ".dll"))
         names.push_back(name.substr(0, name.size() - 4) + ".so");
     if (EndsWithNoCase(name, ".exe"))
@@ -36,13 +36,13 @@ struct Search {
     HMODULE found = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 HMODULE GetModuleHandleA(const char* moduleName)
 {
     if (moduleName == nullptr)
         return MainModule();
-    Search search{FileNamesFor(moduleName), nullptr};
+    Search search{ FileNamesFor(moduleName), nullptr };
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) -> int {
             auto* s = static_cast<Search*>(data);
@@ -50,7 +50,8 @@ HMODULE GetModuleHandleA(const char* moduleName)
                 if (info->dlpi_phdr[i].p_type != PT_LOAD)
                     continue;
                 // The same base address that ModuleOfAddress gives for the module's code.
-                HMODULE base = ModuleOfAddress(reinterpret_cast<const void*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr));
+                HMODULE base = ModuleOfAddress(
+                    reinterpret_cast<const void*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr));
                 const std::string file = BaseName(ModulePath(base));
                 for (const std::string& name : s->names) {
                     if (!file.empty() && EqualsNoCase(file, name)) {

@@ -8,8 +8,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,8 +58,7 @@ std::map<pid_t, std::weak_ptr<ChildState>>& Children()
 void Reap(const std::shared_ptr<ChildState>& state)
 {
     int status = 0;
-    while (::waitpid(state->pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(state->pid, &status, 0) < 0 && errno == EINTR) { }
     {
         std::lock_guard lock(state->lock);
         if (state->terminateCode)
@@ -87,7 +86,10 @@ public:
 // A process this program started.
 class ChildProcess : public ProcessObject {
 public:
-    explicit ChildProcess(std::shared_ptr<ChildState> state) : m_state(std::move(state)) {}
+    explicit ChildProcess(std::shared_ptr<ChildState> state)
+        : m_state(std::move(state))
+    {
+    }
 
     DWORD Wait(DWORD platformMs) override
     {
@@ -95,7 +97,8 @@ public:
         auto done = [this] { return m_state->exited; };
         if (platformMs == INFINITE)
             m_state->changed.wait(lock, done);
-        else if (!m_state->changed.wait_for(lock, std::chrono::milliseconds(ScaledMilliseconds(platformMs)), done))
+        else if (!m_state->changed.wait_for(
+                     lock, std::chrono::milliseconds(ScaledMilliseconds(platformMs)), done))
             return WAIT_TIMEOUT;
         return WAIT_OBJECT_0;
     }
@@ -110,7 +113,8 @@ public:
         m_state->terminateCode = exitCode;
         Signal(SIGTERM);
         auto done = [this] { return m_state->exited; };
-        if (!m_state->changed.wait_for(lock, std::chrono::milliseconds(ScaledMilliseconds(kTerminateGraceMs)), done)) {
+        if (!m_state->changed.wait_for(
+                lock, std::chrono::milliseconds(ScaledMilliseconds(kTerminateGraceMs)), done)) {
             Signal(SIGKILL);
             m_state->changed.wait(lock, done);
         }
@@ -139,15 +143,19 @@ private:
 // Any other process, watched through a pidfd (readable once the process has ended).
 class OtherProcess : public ProcessObject {
 public:
-    explicit OtherProcess(int pidfd) : m_pidfd(pidfd) {}
+    explicit OtherProcess(int pidfd)
+        : m_pidfd(pidfd)
+    {
+    }
     ~OtherProcess() override { ::close(m_pidfd); }
     OtherProcess(const OtherProcess&) = delete;
     OtherProcess& operator=(const OtherProcess&) = delete;
 
     DWORD Wait(DWORD platformMs) override
     {
-        return Ended(platformMs == INFINITE ? -1 : static_cast<int>(ScaledMilliseconds(platformMs))) ? WAIT_OBJECT_0
-                                                                                                      : WAIT_TIMEOUT;
+        return Ended(platformMs == INFINITE ? -1 : static_cast<int>(ScaledMilliseconds(platformMs)))
+            ? WAIT_OBJECT_0
+            : WAIT_TIMEOUT;
     }
 
     BOOL Terminate(UINT exitCode) override
@@ -168,16 +176,15 @@ public:
     {
         if (!Ended(0))
             return STILL_ACTIVE;
-        return m_terminateCode.value_or(0);  // the code of a stranger's exit is not ours to read
+        return m_terminateCode.value_or(0); // the code of a stranger's exit is not ours to read
     }
 
 private:
     bool Ended(int realMs)
     {
-        pollfd p{m_pidfd, POLLIN, 0};
+        pollfd p{ m_pidfd, POLLIN, 0 };
         int rc;
-        while ((rc = ::poll(&p, 1, realMs)) < 0 && errno == EINTR) {
-        }
+        while ((rc = ::poll(&p, 1, realMs)) < 0 && errno == EINTR) { }
         return rc > 0;
     }
 
@@ -207,14 +214,14 @@ std::vector<char*> ArgumentPointers(std::vector<std::string>& words)
     return pointers;
 }
 
-}  // namespace
+} // namespace
 
 BOOL CreateProcessA(const char* applicationName, char* commandLine, void*, void*, BOOL, DWORD, void*,
-                    const char* currentDirectory, STARTUPINFOA*, PROCESS_INFORMATION* processInformation)
+    const char* currentDirectory, STARTUPINFOA*, PROCESS_INFORMATION* processInformation)
 {
     std::vector<std::string> words = SplitCommandLine(commandLine != nullptr ? commandLine : "", true);
     const std::string programName = applicationName != nullptr ? std::string(applicationName)
-                                    : words.empty()            ? std::string()
+        : words.empty()                                        ? std::string()
                                                                : words.front();
     if (programName.empty() || processInformation == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -255,7 +262,7 @@ BOOL CreateProcessA(const char* applicationName, char* commandLine, void*, void*
     processInformation->hProcess = AdoptChild(pid);
     processInformation->hThread = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
     processInformation->dwProcessId = static_cast<DWORD>(pid);
-    processInformation->dwThreadId = static_cast<DWORD>(pid);  // the main thread's id is the process id
+    processInformation->dwThreadId = static_cast<DWORD>(pid); // the main thread's id is the process id
     return TRUE;
 }
 
@@ -304,8 +311,8 @@ DWORD GetCurrentProcessId()
     return static_cast<DWORD>(::getpid());
 }
 
-HINSTANCE ShellExecuteA(HWND, const char* operation, const char* file, const char* parameters, const char* directory,
-                        int)
+HINSTANCE ShellExecuteA(
+    HWND, const char* operation, const char* file, const char* parameters, const char* directory, int)
 {
     auto failure = [](std::uintptr_t code) { return reinterpret_cast<HINSTANCE>(code); };
     if (operation != nullptr && !EqualsNoCase(operation, "open"))
@@ -314,7 +321,7 @@ HINSTANCE ShellExecuteA(HWND, const char* operation, const char* file, const cha
         return failure(ERROR_FILE_NOT_FOUND);
     const std::optional<std::string> program = FindProgram(file);
     if (!program) {
-        struct stat st {};
+        struct stat st { };
         return failure(::stat(file, &st) == 0 ? SE_ERR_NOASSOC : ERROR_FILE_NOT_FOUND);
     }
     std::vector<std::string> words = SplitCommandLine(parameters != nullptr ? parameters : "");
@@ -346,7 +353,7 @@ HINSTANCE ShellExecuteA(HWND, const char* operation, const char* file, const cha
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        struct sigaction defaults {};
+        struct sigaction defaults { };
         defaults.sa_handler = SIG_DFL;
         for (int signal = 1; signal < NSIG; ++signal)
             ::sigaction(signal, &defaults, nullptr);
@@ -363,12 +370,10 @@ HINSTANCE ShellExecuteA(HWND, const char* operation, const char* file, const cha
     }
     ::close(report[1]);
     int status = 0;
-    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) { }
     int err = 0;
     ssize_t got;
-    while ((got = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
-    }
+    while ((got = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) { }
     ::close(report[0]);
     if (got > 0)
         return failure(err == ENOENT || err == ENOTDIR ? ERROR_FILE_NOT_FOUND : SE_ERR_ACCESSDENIED);

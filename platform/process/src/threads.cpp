@@ -26,7 +26,10 @@ struct ThreadState {
 
 class ThreadObject : public KernelObject {
 public:
-    explicit ThreadObject(std::shared_ptr<ThreadState> state) : m_state(std::move(state)) {}
+    explicit ThreadObject(std::shared_ptr<ThreadState> state)
+        : m_state(std::move(state))
+    {
+    }
 
     DWORD Wait(DWORD platformMs) override
     {
@@ -34,7 +37,8 @@ public:
         auto done = [this] { return m_state->finished; };
         if (platformMs == INFINITE)
             m_state->changed.wait(lock, done);
-        else if (!m_state->changed.wait_for(lock, std::chrono::milliseconds(ScaledMilliseconds(platformMs)), done))
+        else if (!m_state->changed.wait_for(
+                     lock, std::chrono::milliseconds(ScaledMilliseconds(platformMs)), done))
             return WAIT_TIMEOUT;
         return WAIT_OBJECT_0;
     }
@@ -62,9 +66,10 @@ void RunThread(const std::shared_ptr<ThreadState>& state, LPTHREAD_START_ROUTINE
     state->changed.notify_all();
 }
 
-}  // namespace
+} // namespace
 
-HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE procedure, void* parameter, DWORD flags, DWORD* threadId)
+HANDLE CreateThread(
+    void*, std::size_t, LPTHREAD_START_ROUTINE procedure, void* parameter, DWORD flags, DWORD* threadId)
 {
     if (procedure == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);

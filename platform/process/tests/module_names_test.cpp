@@ -1,5 +1,5 @@
-#include <platform/modules.h>
 #include <platform/base.h>
+#include <platform/modules.h>
 #include <platform/process.h>
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ std::string ProgramPath()
     return std::string(path, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
-}  // namespace
+} // namespace
 
 TEST(ModuleNames, ProgramHandleAndPath)
 {
@@ -44,10 +44,10 @@ TEST(ModuleNames, ShortBufferIsFilledTerminatedAndReported)
         bool truncated;
     };
     const Case cases[] = {
-        {1, 1, true},
-        {5, 5, true},
-        {static_cast<DWORD>(path.size()), static_cast<DWORD>(path.size()), true},
-        {static_cast<DWORD>(path.size() + 1), static_cast<DWORD>(path.size()), false},
+        { 1, 1, true },
+        { 5, 5, true },
+        { static_cast<DWORD>(path.size()), static_cast<DWORD>(path.size()), true },
+        { static_cast<DWORD>(path.size() + 1), static_cast<DWORD>(path.size()), false },
     };
     for (const Case& c : cases) {
         std::vector<char> buffer(c.size + 4, 'X');

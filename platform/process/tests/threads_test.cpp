@@ -8,9 +8,9 @@
 namespace {
 
 struct Job {
-    HANDLE release = nullptr;  // the thread waits for this before it returns
-    std::atomic<int> ran{0};
-    std::atomic<DWORD> id{0};
+    HANDLE release = nullptr; // the thread waits for this before it returns
+    std::atomic<int> ran{ 0 };
+    std::atomic<DWORD> id{ 0 };
     DWORD code = 0;
 };
 
@@ -24,7 +24,7 @@ DWORD RunJob(void* parameter)
     return job->code;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Threads, SuspendedThreadRunsAfterResumeAndReturnsItsExitCode)
 {
@@ -74,22 +74,23 @@ TEST(Threads, RunningThreadReportsStillActiveUntilItReturns)
 
 TEST(Threads, ClosingTheHandleOfARunningThreadLetsItFinish)
 {
-    static Job job;  // outlives the test: the detached thread may still touch it briefly
+    static Job job; // outlives the test: the detached thread may still touch it briefly
     job.release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     struct Pair {
         Job* job;
         HANDLE done;
     } static pair;
-    pair = {&job, done};
-    HANDLE thread = CreateThread(nullptr, 0,
-                                 [](void* p) -> DWORD {
-                                     auto* pr = static_cast<Pair*>(p);
-                                     RunJob(pr->job);
-                                     SetEvent(pr->done);
-                                     return 0;
-                                 },
-                                 &pair, 0, nullptr);
+    pair = { &job, done };
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+            auto* pr = static_cast<Pair*>(p);
+            RunJob(pr->job);
+            SetEvent(pr->done);
+            return 0;
+        },
+        &pair, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     EXPECT_TRUE(CloseHandle(thread));
     SetEvent(job.release);

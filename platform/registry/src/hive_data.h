@@ -11,15 +11,15 @@
 #include <vector>
 
 struct HiveValue {
-    std::string name;  // as first written; look-ups ignore case
+    std::string name; // as first written; look-ups ignore case
     DWORD type = 0;
-    std::vector<BYTE> data;  // a REG_SZ value holds its text without terminator
+    std::vector<BYTE> data; // a REG_SZ value holds its text without terminator
     bool operator==(const HiveValue&) const = default;
 };
 
 struct HiveKey {
-    std::string path;  // components joined by "\", as first written
-    std::map<std::string, HiveValue> values;  // by lower-case name
+    std::string path; // components joined by "\", as first written
+    std::map<std::string, HiveValue> values; // by lower-case name
     bool operator==(const HiveKey&) const = default;
 };
 
@@ -45,7 +45,7 @@ std::string JoinKeyPath(std::string_view base, std::string_view subKey);
 std::string SerializeHive(const HiveData& hive);
 
 struct HiveParseResult {
-    std::optional<HiveData> data;  // empty when the text is not a hive
-    std::string error;             // "line 3: ..." when it is not
+    std::optional<HiveData> data; // empty when the text is not a hive
+    std::string error; // "line 3: ..." when it is not
 };
 HiveParseResult ParseHive(std::string_view text);

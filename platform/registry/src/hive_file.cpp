@@ -30,11 +30,14 @@ LONG SaveError(int err)
     switch (err) {
     case EACCES:
     case EPERM:
-    case EROFS: return static_cast<LONG>(ERROR_ACCESS_DENIED);
+    case EROFS:
+        return static_cast<LONG>(ERROR_ACCESS_DENIED);
     case ENOSPC:
     case EDQUOT:
-    case EIO: return static_cast<LONG>(ERROR_WRITE_FAULT);
-    default: return static_cast<LONG>(ErrorFromErrno(err));
+    case EIO:
+        return static_cast<LONG>(ERROR_WRITE_FAULT);
+    default:
+        return static_cast<LONG>(ErrorFromErrno(err));
     }
 }
 
@@ -76,7 +79,7 @@ public:
     ~HiveLock()
     {
         if (m_fd >= 0)
-            ::close(m_fd);  // closing releases the lock
+            ::close(m_fd); // closing releases the lock
     }
     HiveLock(const HiveLock&) = delete;
     HiveLock& operator=(const HiveLock&) = delete;
@@ -129,7 +132,7 @@ HiveFile* HiveAt(const std::string& path)
     return hive.get();
 }
 
-}  // namespace
+} // namespace
 
 HiveFile* UserHive()
 {
@@ -141,16 +144,20 @@ HiveFile* MachineHive()
     return HiveAt(HiveDirectory() + "/machine.hive");
 }
 
-HiveFile::HiveFile(std::string path) : m_path(std::move(path)), m_directory(DirectoryOf(m_path)) {}
+HiveFile::HiveFile(std::string path)
+    : m_path(std::move(path))
+    , m_directory(DirectoryOf(m_path))
+{
+}
 
 HiveFile::Stamp HiveFile::CurrentStamp() const
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(m_path.c_str(), &st) != 0)
         return {};
-    return Stamp{true, static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-                 static_cast<unsigned long long>(st.st_size),
-                 static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+    return Stamp{ true, static_cast<unsigned long long>(st.st_dev),
+        static_cast<unsigned long long>(st.st_ino), static_cast<unsigned long long>(st.st_size),
+        static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec };
 }
 
 void HiveFile::Load(bool lockHeld)
@@ -169,15 +176,15 @@ void HiveFile::Load(bool lockHeld)
         }
         problem = std::string("cannot be read: ") + std::strerror(errno);
     } else {
-        struct stat st {};
+        struct stat st { };
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             problem = "not a regular file";
         } else if (st.st_size > kMaxHiveBytes) {
             problem = "too large";
         } else {
-            stamp = Stamp{true, static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-                          static_cast<unsigned long long>(st.st_size),
-                          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+            stamp = Stamp{ true, static_cast<unsigned long long>(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino), static_cast<unsigned long long>(st.st_size),
+                static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec };
             char buffer[65536];
             for (;;) {
                 const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -219,8 +226,10 @@ void HiveFile::Load(bool lockHeld)
         m_blocked = false;
     } else {
         if (!lockHeld)
-            std::fprintf(stderr, "Registry file \"%s\" is unusable (%s) and could not be locked; default settings apply and changes will not be saved.\n",
-                         m_path.c_str(), problem.c_str());
+            std::fprintf(stderr,
+                "Registry file \"%s\" is unusable (%s) and could not be locked; default settings apply and "
+                "changes will not be saved.\n",
+                m_path.c_str(), problem.c_str());
         m_stamp = CurrentStamp();
         m_blocked = true;
     }
@@ -237,12 +246,15 @@ bool HiveFile::MoveAside(const std::string& reason)
     for (int n = 2; ::access(aside.c_str(), F_OK) == 0; ++n)
         aside = m_path + ".corrupt-" + when + "-" + std::to_string(n);
     if (::rename(m_path.c_str(), aside.c_str()) != 0) {
-        std::fprintf(stderr, "Registry file \"%s\" is unusable (%s) and could not be moved aside (%s); default settings apply and changes will not be saved.\n",
-                     m_path.c_str(), reason.c_str(), std::strerror(errno));
+        std::fprintf(stderr,
+            "Registry file \"%s\" is unusable (%s) and could not be moved aside (%s); default settings apply "
+            "and changes will not be saved.\n",
+            m_path.c_str(), reason.c_str(), std::strerror(errno));
         return false;
     }
-    std::fprintf(stderr, "Registry file \"%s\" is unusable (%s); it was moved to \"%s\" and default settings apply.\n",
-                 m_path.c_str(), reason.c_str(), aside.c_str());
+    std::fprintf(stderr,
+        "Registry file \"%s\" is unusable (%s); it was moved to \"%s\" and default settings apply.\n",
+        m_path.c_str(), reason.c_str(), aside.c_str());
     return true;
 }
 
@@ -270,7 +282,7 @@ LONG HiveFile::CheckWritableLocked()
         return SaveError(ec.value());
     if (::access(m_directory.c_str(), W_OK | X_OK) != 0)
         return SaveError(errno);
-    struct stat st {};
+    struct stat st { };
     // A file without any write permission is read-only, even for a user who could override it.
     if (::stat(m_path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0)
         return static_cast<LONG>(ERROR_ACCESS_DENIED);
@@ -324,7 +336,7 @@ LONG HiveFile::Save(const HiveData& data)
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return SaveError(errno);
-    struct stat st {};
+    struct stat st { };
     const mode_t mode = ::stat(m_path.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0600;
     int err = 0;
     if (::fchmod(fd, mode) != 0 || !WriteAll(fd, text) || ::fsync(fd) != 0)

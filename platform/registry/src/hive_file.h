@@ -46,7 +46,7 @@ private:
     HiveData m_data;
     Stamp m_stamp;
     bool m_loaded = false;
-    bool m_blocked = false;  // a bad file that could not be moved aside: never overwrite it
+    bool m_blocked = false; // a bad file that could not be moved aside: never overwrite it
 };
 
 // The hive file for a root key in the current hive folder (see <platform/registry.h>).

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -37,9 +37,9 @@ std::unordered_map<HKEY, std::unique_ptr<OpenedKey>>& OpenedKeys()
 std::optional<OpenedKey> Resolve(HKEY key)
 {
     if (key == HKEY_CURRENT_USER)
-        return OpenedKey{UserHive(), "", true};
+        return OpenedKey{ UserHive(), "", true };
     if (key == HKEY_LOCAL_MACHINE)
-        return OpenedKey{MachineHive(), "", true};
+        return OpenedKey{ MachineHive(), "", true };
     std::lock_guard guard(g_keysLock);
     const auto it = OpenedKeys().find(key);
     if (it == OpenedKeys().end())
@@ -72,7 +72,7 @@ DWORD QueriedSize(const HiveValue& value)
     return static_cast<DWORD>(value.data.size() + (value.type == REG_SZ ? 1 : 0));
 }
 
-}  // namespace
+} // namespace
 
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, HKEY* result)
 {
@@ -83,19 +83,20 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, HKEY* res
     if (!base)
         return kInvalidHandle;
     const std::string path = JoinKeyPath(base->path, subKey == nullptr ? "" : subKey);
-    const LONG found = base->hive->Read([&](const HiveData& data) { return data.HasKey(path) ? kSuccess : kNotFound; });
+    const LONG found
+        = base->hive->Read([&](const HiveData& data) { return data.HasKey(path) ? kSuccess : kNotFound; });
     if (found != kSuccess)
         return found;
     if (WantsWrite(access)) {
         if (const LONG rc = base->hive->CheckWritable(); rc != kSuccess)
             return rc;
     }
-    *result = Register(OpenedKey{base->hive, path, WantsWrite(access)});
+    *result = Register(OpenedKey{ base->hive, path, WantsWrite(access) });
     return kSuccess;
 }
 
-LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM access, void*, HKEY* result,
-                     DWORD* disposition)
+LONG RegCreateKeyExA(
+    HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM access, void*, HKEY* result, DWORD* disposition)
 {
     if (result == nullptr)
         return kInvalidParameter;
@@ -105,7 +106,8 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM a
         return kInvalidHandle;
     const std::string path = JoinKeyPath(base->path, subKey == nullptr ? "" : subKey);
     bool created = false;
-    LONG rc = base->hive->Read([&](const HiveData& data) { return data.HasKey(path) ? kSuccess : kNotFound; });
+    LONG rc
+        = base->hive->Read([&](const HiveData& data) { return data.HasKey(path) ? kSuccess : kNotFound; });
     if (rc == kNotFound) {
         rc = base->hive->Modify([&](HiveData& data) {
             created = data.CreateKey(path);
@@ -118,7 +120,7 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM a
         return rc;
     if (disposition != nullptr)
         *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    *result = Register(OpenedKey{base->hive, path, WantsWrite(access)});
+    *result = Register(OpenedKey{ base->hive, path, WantsWrite(access) });
     return kSuccess;
 }
 
@@ -167,7 +169,7 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD, DWORD type, const BY
     std::vector<BYTE> stored(data, data + dataBytes);
     if (type == REG_SZ) {
         // The text ends at its terminator; callers pass it with or without one.
-        const auto end = std::find(stored.begin(), stored.end(), BYTE{0});
+        const auto end = std::find(stored.begin(), stored.end(), BYTE{ 0 });
         stored.erase(end, stored.end());
     }
     const std::string name = NameOf(valueName);
@@ -185,8 +187,9 @@ LONG RegDeleteValueA(HKEY key, const char* valueName)
     if (!opened->canWrite)
         return kDenied;
     const std::string name = NameOf(valueName);
-    const LONG present = opened->hive->Read(
-        [&](const HiveData& hive) { return hive.FindValue(opened->path, name) != nullptr ? kSuccess : kNotFound; });
+    const LONG present = opened->hive->Read([&](const HiveData& hive) {
+        return hive.FindValue(opened->path, name) != nullptr ? kSuccess : kNotFound;
+    });
     if (present != kSuccess)
         return present;
     return opened->hive->Modify(

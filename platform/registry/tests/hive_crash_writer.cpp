@@ -20,13 +20,14 @@ int main(int argc, char** argv)
 {
     unsigned n = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 1;
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Crash", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr)
+    if (RegCreateKeyExA(
+            HKEY_CURRENT_USER, "Software\\Crash", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr)
         != ERROR_SUCCESS)
         return 2;
     for (;; ++n) {
         const std::string text = VersionText(n);
         if (RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                           static_cast<DWORD>(text.size() + 1))
+                static_cast<DWORD>(text.size() + 1))
             != ERROR_SUCCESS)
             return 3;
         std::printf("%u\n", n);

@@ -11,13 +11,15 @@
 
 namespace {
 
-const char kGatewayKey[] = "Software\\3S-Smart Software Solutions GmbH\\Gateway Server\\Drivers\\Standard\\Settings\\Tcp/Ip (Level 2 Route)";
+const char kGatewayKey[] = "Software\\3S-Smart Software Solutions GmbH\\Gateway "
+                           "Server\\Drivers\\Standard\\Settings\\Tcp/Ip (Level 2 Route)";
 
 HKEY CreateKey(HKEY root, const char* path, REGSAM access = KEY_READ | KEY_WRITE)
 {
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     return key;
 }
 
@@ -28,8 +30,8 @@ LONG SetDword(HKEY key, const char* name, DWORD value)
 
 LONG SetText(HKEY key, const char* name, const char* text)
 {
-    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                          static_cast<DWORD>(std::strlen(text) + 1));
+    return RegSetValueExA(
+        key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(std::strlen(text) + 1));
 }
 
 // The gateway page's read: any failure reads as 0.
@@ -40,13 +42,14 @@ DWORD ReadDword(HKEY root, const char* path, const char* name)
     DWORD size = sizeof value;
     if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return 0;
-    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS)
+    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size)
+        != ERROR_SUCCESS)
         value = 0;
     RegCloseKey(key);
     return value;
 }
 
-}  // namespace
+} // namespace
 
 using Registry = RegistryFolder;
 
@@ -59,7 +62,7 @@ TEST_F(Registry, MissingKeyAndMissingValueAreFileNotFound)
     DWORD size = 4;
     DWORD value = 0;
     EXPECT_EQ(RegQueryValueExA(key, "Buffersize", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
-              ERROR_FILE_NOT_FOUND);
+        ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, kGatewayKey, "Buffersize"), 0u);
 }
@@ -68,9 +71,9 @@ TEST_F(Registry, GatewayValuesAreWrittenToTheMachineHiveAndReadBack)
 {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kGatewayKey, 0, const_cast<char*>(""), REG_OPTION_NON_VOLATILE,
-                              KEY_READ | KEY_WRITE, nullptr, &key, &disposition),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kGatewayKey, 0, const_cast<char*>(""),
+                  REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &key, &disposition),
+        ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
     EXPECT_EQ(SetDword(key, "Buffersize", 4096), ERROR_SUCCESS);
     EXPECT_EQ(SetDword(key, "Blocksize", 8192), ERROR_SUCCESS);
@@ -82,8 +85,9 @@ TEST_F(Registry, GatewayValuesAreWrittenToTheMachineHiveAndReadBack)
     const std::string text = ReadFile(MachineHivePath());
     EXPECT_NE(text.find("value \"Blocksize\" dword 8192"), std::string::npos) << text;
 
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kGatewayKey, 0, nullptr, 0, KEY_READ, nullptr, &key, &disposition),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExA(
+                  HKEY_LOCAL_MACHINE, kGatewayKey, 0, nullptr, 0, KEY_READ, nullptr, &key, &disposition),
+        ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
     RegCloseKey(key);
 }
@@ -92,7 +96,7 @@ TEST_F(Registry, QueryReportsSizesAndShortBuffers)
 {
     HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Quadrel\\ImageLoader\\Settings");
     ASSERT_EQ(SetText(key, "Port", "COM3"), ERROR_SUCCESS);
-    const BYTE address[4] = {0xC0, 0xA8, 0x77, 0xC8};
+    const BYTE address[4] = { 0xC0, 0xA8, 0x77, 0xC8 };
     ASSERT_EQ(RegSetValueExA(key, "LastUsedFTP", 0, REG_BINARY, address, 4), ERROR_SUCCESS);
 
     DWORD type = 0;
@@ -103,10 +107,12 @@ TEST_F(Registry, QueryReportsSizesAndShortBuffers)
 
     char text[8] = "xxxxxxx";
     size = 4;
-    EXPECT_EQ(RegQueryValueExA(key, "Port", nullptr, &type, reinterpret_cast<BYTE*>(text), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(
+        RegQueryValueExA(key, "Port", nullptr, &type, reinterpret_cast<BYTE*>(text), &size), ERROR_MORE_DATA);
     EXPECT_EQ(size, 5u);
     size = 5;
-    EXPECT_EQ(RegQueryValueExA(key, "port", nullptr, &type, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegQueryValueExA(key, "port", nullptr, &type, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
     EXPECT_STREQ(text, "COM3");
 
     BYTE bytes[4] = {};
@@ -126,7 +132,8 @@ TEST_F(Registry, TextWithoutTerminatorIsStoredTheSame)
     ASSERT_EQ(RegSetValueExA(key, "a", 0, REG_SZ, reinterpret_cast<const BYTE*>("COM2"), 4), ERROR_SUCCESS);
     char text[8] = {};
     DWORD size = sizeof text;
-    EXPECT_EQ(RegQueryValueExA(key, "a", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegQueryValueExA(key, "a", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
     EXPECT_EQ(size, 5u);
     EXPECT_STREQ(text, "COM2");
     RegCloseKey(key);
@@ -136,7 +143,8 @@ TEST_F(Registry, BadArgumentsAndHandlesAreRefused)
 {
     HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\T");
     const DWORD value = 1;
-    EXPECT_EQ(RegSetValueExA(key, "d", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 2), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegSetValueExA(key, "d", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 2),
+        ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegSetValueExA(key, "b", 0, REG_BINARY, nullptr, 4), ERROR_INVALID_PARAMETER);
     BYTE buffer[4];
     EXPECT_EQ(RegQueryValueExA(key, "d", nullptr, nullptr, buffer, nullptr), ERROR_INVALID_PARAMETER);
@@ -181,14 +189,17 @@ TEST_F(Registry, ReadOnlyHiveFileRefusesWritesAndKeepsTheStoredValue)
     ASSERT_EQ(chmod(MachineHivePath().c_str(), 0444), 0);
 
     EXPECT_EQ(SetDword(key, "Buffersize", 4096), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, kGatewayKey, "Buffersize"), 1024u) << "a refused value must not be kept";
+    EXPECT_EQ(ReadDword(HKEY_LOCAL_MACHINE, kGatewayKey, "Buffersize"), 1024u)
+        << "a refused value must not be kept";
     HKEY other = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kGatewayKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &other,
-                              nullptr),
-              ERROR_ACCESS_DENIED);
-    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\New", 0, nullptr, 0, KEY_READ, nullptr, &other, nullptr),
-              ERROR_ACCESS_DENIED);
-    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGatewayKey, 0, KEY_READ | KEY_WRITE, &other), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kGatewayKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                  &other, nullptr),
+        ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyExA(
+                  HKEY_LOCAL_MACHINE, "Software\\New", 0, nullptr, 0, KEY_READ, nullptr, &other, nullptr),
+        ERROR_ACCESS_DENIED);
+    EXPECT_EQ(
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGatewayKey, 0, KEY_READ | KEY_WRITE, &other), ERROR_ACCESS_DENIED);
     EXPECT_EQ(ReadFile(MachineHivePath()), before);
     RegCloseKey(key);
 
@@ -221,8 +232,8 @@ TEST_F(Registry, UnwritableFolderRefusesWrites)
         if (ReadDword(HKEY_LOCAL_MACHINE, kGatewayKey, "Buffersize") != 1024)
             _exit(13);
         HKEY w = nullptr;
-        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kGatewayKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &w,
-                            nullptr)
+        if (RegCreateKeyExA(
+                HKEY_LOCAL_MACHINE, kGatewayKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &w, nullptr)
             != ERROR_ACCESS_DENIED)
             _exit(14);
         _exit(0);
@@ -287,7 +298,8 @@ TEST_F(Registry, ThreadsWritingAtOnceLoseNothing)
         threads.emplace_back([t] {
             HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Threads");
             for (int i = 0; i < kValues; ++i)
-                EXPECT_EQ(SetDword(key, ("t" + std::to_string(t) + "_" + std::to_string(i)).c_str(), i + 1), ERROR_SUCCESS);
+                EXPECT_EQ(SetDword(key, ("t" + std::to_string(t) + "_" + std::to_string(i)).c_str(), i + 1),
+                    ERROR_SUCCESS);
             RegCloseKey(key);
         });
     }
@@ -295,7 +307,8 @@ TEST_F(Registry, ThreadsWritingAtOnceLoseNothing)
         thread.join();
     for (int t = 0; t < kThreads; ++t) {
         for (int i = 0; i < kValues; ++i)
-            EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, "Software\\Threads", ("t" + std::to_string(t) + "_" + std::to_string(i)).c_str()),
-                      static_cast<DWORD>(i + 1));
+            EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, "Software\\Threads",
+                          ("t" + std::to_string(t) + "_" + std::to_string(i)).c_str()),
+                static_cast<DWORD>(i + 1));
     }
 }

@@ -21,7 +21,7 @@ std::string VersionText(unsigned n)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 using RegistryProcesses = RegistryFolder;
 
@@ -34,13 +34,14 @@ TEST_F(RegistryProcesses, TwoWritingProcessesKeepEachOthersValues)
         ASSERT_GE(children[c], 0);
         if (children[c] == 0) {
             HKEY key = nullptr;
-            if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Shared", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
-                                &key, nullptr)
+            if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Shared", 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                    nullptr, &key, nullptr)
                 != ERROR_SUCCESS)
                 _exit(1);
             for (DWORD i = 1; i <= kValues; ++i) {
                 const std::string name = std::string(c == 0 ? "a" : "b") + std::to_string(i);
-                if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) != ERROR_SUCCESS)
+                if (RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4)
+                    != ERROR_SUCCESS)
                     _exit(2);
             }
             _exit(0);
@@ -53,9 +54,10 @@ TEST_F(RegistryProcesses, TwoWritingProcessesKeepEachOthersValues)
     }
     const HiveParseResult parsed = ParseHive(ReadFile(UserHivePath()));
     ASSERT_TRUE(parsed.data) << parsed.error;
-    for (const char* prefix : {"a", "b"}) {
+    for (const char* prefix : { "a", "b" }) {
         for (int i = 1; i <= kValues; ++i)
-            EXPECT_NE(parsed.data->FindValue("Software\\Shared", prefix + std::to_string(i)), nullptr) << prefix << i;
+            EXPECT_NE(parsed.data->FindValue("Software\\Shared", prefix + std::to_string(i)), nullptr)
+                << prefix << i;
     }
 }
 
@@ -63,10 +65,12 @@ TEST_F(RegistryProcesses, KilledWriterLeavesAWholeVersion)
 {
     // A value that must survive every crash of later saves.
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Crash", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExA(
+                  HKEY_CURRENT_USER, "Software\\Crash", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     const DWORD keep = 42;
-    ASSERT_EQ(RegSetValueExA(key, "Keep", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&keep), 4), ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueExA(key, "Keep", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&keep), 4), ERROR_SUCCESS);
     RegCloseKey(key);
 
     std::mt19937 random(20240521);
@@ -91,7 +95,7 @@ TEST_F(RegistryProcesses, KilledWriterLeavesAWholeVersion)
         }
         close(reports[1]);
         if (round % 5 != 4) {
-            pollfd waitForSave{reports[0], POLLIN, 0};
+            pollfd waitForSave{ reports[0], POLLIN, 0 };
             EXPECT_EQ(poll(&waitForSave, 1, 30000), 1) << "round " << round << ": no save within 30 s";
         }
         usleep(static_cast<useconds_t>(5000 + delayUs(random)));
@@ -107,7 +111,7 @@ TEST_F(RegistryProcesses, KilledWriterLeavesAWholeVersion)
         ASSERT_NE(keepValue, nullptr) << "round " << round;
         const HiveValue* version = parsed.data->FindValue("Software\\Crash", "Version");
         if (version == nullptr)
-            continue;  // killed before its first save
+            continue; // killed before its first save
         const std::string text(version->data.begin(), version->data.end());
         const unsigned n = static_cast<unsigned>(std::stoul(text));
         EXPECT_EQ(text, VersionText(n)) << "round " << round << ": torn version";
@@ -120,9 +124,11 @@ TEST_F(RegistryProcesses, KilledWriterLeavesAWholeVersion)
         EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
 
     // The next save sweeps away temporary files of killed writers.
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Crash", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(key, "Keep", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&first), 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExA(
+                  HKEY_CURRENT_USER, "Software\\Crash", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueExA(key, "Keep", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&first), 4), ERROR_SUCCESS);
     RegCloseKey(key);
     for (const auto& entry : std::filesystem::directory_iterator(m_dir))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();

@@ -15,7 +15,10 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override { PaintThroughProcedure(this, [] {}); }
+    void paintEvent(QPaintEvent*) override
+    {
+        PaintThroughProcedure(this, [] {});
+    }
 };
 
 class AnimationControl : public Control {
@@ -77,7 +80,8 @@ private:
         const AnimationResource* clip = FindAnimation(module != nullptr ? module : window.module, name);
         if (clip == nullptr || clip->frameCount <= 0)
             return FALSE;
-        const QPixmap strip = RenderPicture(clip->file, clip->frameWidth * clip->frameCount, clip->frameHeight);
+        const QPixmap strip
+            = RenderPicture(clip->file, clip->frameWidth * clip->frameCount, clip->frameHeight);
         if (strip.isNull())
             return FALSE;
         for (int i = 0; i < clip->frameCount; ++i)
@@ -111,7 +115,9 @@ private:
         if (frames.empty())
             return;
         const QPixmap& picture = frames[static_cast<std::size_t>(frame)];
-        const QPoint at = (window.style & ACS_CENTER) ? widget->rect().center() - QPoint(picture.width() / 2, picture.height() / 2) : QPoint();
+        const QPoint at = (window.style & ACS_CENTER)
+            ? widget->rect().center() - QPoint(picture.width() / 2, picture.height() / 2)
+            : QPoint();
         p.drawPixmap(at, picture);
     }
 
@@ -123,11 +129,11 @@ private:
     int played = 0;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Control> MakeAnimation()
 {
     return std::make_unique<AnimationControl>();
 }
 
-}  // namespace uidetail
+} // namespace uidetail

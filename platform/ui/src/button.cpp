@@ -15,7 +15,10 @@ bool IsCheckType(DWORD type)
 {
     return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
 }
-bool IsRadioType(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
+bool IsRadioType(DWORD type)
+{
+    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
 
 // A group box with its caption sitting on the frame's top line, interrupting it.
 class GroupFrame : public QGroupBox {
@@ -38,15 +41,15 @@ protected:
         const int indent = metrics.averageCharWidth();
         const QRect captionRect(indent, 0, metrics.horizontalAdvance(caption) + 4, metrics.height());
         painter.fillRect(captionRect, palette().brush(QPalette::Window));
-        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         painter.drawText(captionRect, Qt::AlignCenter | Qt::TextSingleLine, caption);
     }
 };
 
 // A Windows check box or radio button answers a click anywhere in its rectangle, not only on
 // its mark and caption as Qt's do.
-template <typename Base>
-class WholeRectangleButton : public Base {
+template <typename Base> class WholeRectangleButton : public Base {
 public:
     using Base::Base;
 
@@ -139,7 +142,9 @@ private:
     WPARAM CheckState() const
     {
         if (auto* box = qobject_cast<QCheckBox*>(button))
-            return box->checkState() == Qt::Checked ? BST_CHECKED : box->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : BST_UNCHECKED;
+            return box->checkState() == Qt::Checked         ? BST_CHECKED
+                : box->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE
+                                                            : BST_UNCHECKED;
         if (auto* radio = qobject_cast<QRadioButton*>(button))
             return radio->isChecked() ? BST_CHECKED : BST_UNCHECKED;
         return BST_UNCHECKED;
@@ -148,7 +153,9 @@ private:
     void SetCheckState(WPARAM state)
     {
         if (auto* box = qobject_cast<QCheckBox*>(button))
-            box->setCheckState(state == BST_CHECKED ? Qt::Checked : state == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked);
+            box->setCheckState(state == BST_CHECKED ? Qt::Checked
+                    : state == BST_INDETERMINATE    ? Qt::PartiallyChecked
+                                                    : Qt::Unchecked);
         else if (auto* radio = qobject_cast<QRadioButton*>(button))
             radio->setChecked(state == BST_CHECKED);
     }
@@ -184,7 +191,8 @@ private:
             if (i > first && (other->style & WS_GROUP))
                 break;
             if (other->kind == Kind::Button && (other->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
-                other->control->Handle(*other, BM_SETCHECK, other->handle == window.handle ? BST_CHECKED : BST_UNCHECKED, 0);
+                other->control->Handle(
+                    *other, BM_SETCHECK, other->handle == window.handle ? BST_CHECKED : BST_UNCHECKED, 0);
         }
     }
 
@@ -216,13 +224,13 @@ private:
         item.CtlID = static_cast<UINT>(window.id);
         item.itemAction = ODA_DRAWENTIRE;
         item.itemState = (button->isDown() ? ODS_SELECTED : 0) | (button->isEnabled() ? 0 : ODS_DISABLED)
-                         | (button->hasFocus() ? ODS_FOCUS : 0);
+            | (button->hasFocus() ? ODS_FOCUS : 0);
         item.hwndItem = window.handle;
         item.hDC = CurrentPaintDC(window.handle);
-        item.rcItem = RECT{0, 0, button->width(), button->height()};
-        const LRESULT drawn = window.parent != nullptr
-                                  ? SendMessageA(window.parent, WM_DRAWITEM, static_cast<WPARAM>(window.id), reinterpret_cast<LPARAM>(&item))
-                                  : 0;
+        item.rcItem = RECT{ 0, 0, button->width(), button->height() };
+        const LRESULT drawn = window.parent != nullptr ? SendMessageA(window.parent, WM_DRAWITEM,
+                                  static_cast<WPARAM>(window.id), reinterpret_cast<LPARAM>(&item))
+                                                       : 0;
         FreeDC(item.hDC);
         if (drawn == 0)
             RunBasePaint();
@@ -241,11 +249,11 @@ public:
     void RememberCheck() { previousCheck = CheckState(); }
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Control> MakeButton()
 {
     return std::make_unique<ButtonControl>();
 }
 
-}  // namespace uidetail
+} // namespace uidetail

@@ -22,7 +22,10 @@ std::unique_ptr<Control> MakeDateTime();
 std::unique_ptr<Control> MakeTab();
 std::unique_ptr<Control> MakeDialogWindow();
 
-QString Control::Text(Window& window) { return window.widget ? window.widget->windowTitle() : QString(); }
+QString Control::Text(Window& window)
+{
+    return window.widget ? window.widget->windowTitle() : QString();
+}
 
 void Control::SetText(Window& window, const QString& text)
 {
@@ -123,7 +126,7 @@ LRESULT DialogDefault(Window& dialog, UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
-}  // namespace
+} // namespace
 
 LRESULT BuiltinProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -151,13 +154,12 @@ bool KindOfClass(LPCSTR className, Kind& kind)
         const char* name;
         Kind kind;
     };
-    static const Entry classes[] = {{WC_BUTTONA, Kind::Button},          {WC_EDITA, Kind::Edit},
-                                    {WC_STATICA, Kind::Static},          {WC_COMBOBOXA, Kind::ComboBox},
-                                    {WC_LISTBOXA, Kind::ListBox},        {WC_LISTVIEWA, Kind::ListView},
-                                    {PROGRESS_CLASSA, Kind::Progress},   {STATUSCLASSNAMEA, Kind::StatusBar},
-                                    {WC_IPADDRESSA, Kind::IpAddress},    {ANIMATE_CLASSA, Kind::Animation},
-                                    {DATETIMEPICK_CLASSA, Kind::DateTime}, {WC_TABCONTROLA, Kind::Tab},
-                                    {WC_DIALOGA, Kind::Dialog}};
+    static const Entry classes[] = { { WC_BUTTONA, Kind::Button }, { WC_EDITA, Kind::Edit },
+        { WC_STATICA, Kind::Static }, { WC_COMBOBOXA, Kind::ComboBox }, { WC_LISTBOXA, Kind::ListBox },
+        { WC_LISTVIEWA, Kind::ListView }, { PROGRESS_CLASSA, Kind::Progress },
+        { STATUSCLASSNAMEA, Kind::StatusBar }, { WC_IPADDRESSA, Kind::IpAddress },
+        { ANIMATE_CLASSA, Kind::Animation }, { DATETIMEPICK_CLASSA, Kind::DateTime },
+        { WC_TABCONTROLA, Kind::Tab }, { WC_DIALOGA, Kind::Dialog } };
     if (className == nullptr || IS_INTRESOURCE(className))
         return false;
     for (const Entry& e : classes) {
@@ -207,14 +209,15 @@ QRect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int cx, in
     // Rounded as a multiply-then-divide of the dialog manager.
     auto scale = [](int value, int unit, int divisor) {
         const long long product = static_cast<long long>(value) * unit;
-        return static_cast<int>(product >= 0 ? (product + divisor / 2) / divisor : -((-product + divisor / 2) / divisor));
+        return static_cast<int>(
+            product >= 0 ? (product + divisor / 2) / divisor : -((-product + divisor / 2) / divisor));
     };
     return QRect(scale(x, units.averageWidth, 4), scale(y, units.height, 8), scale(cx, units.averageWidth, 4),
-                 scale(cy, units.height, 8));
+        scale(cy, units.height, 8));
 }
 
 Window& CreateControlWindow(Kind kind, LPCSTR className, HWND parent, int id, DWORD style, DWORD exStyle,
-                            const QString& text, QRect rect, HINSTANCE module)
+    const QString& text, QRect rect, HINSTANCE module)
 {
     Window& w = NewWindow(kind);
     w.className = className != nullptr && !IS_INTRESOURCE(className) ? className : "";
@@ -236,33 +239,37 @@ Window& CreateControlWindow(Kind kind, LPCSTR className, HWND parent, int id, DW
     return w;
 }
 
-}  // namespace uidetail
+} // namespace uidetail
 
 using namespace uidetail;
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
-                     HWND parent, HMENU menu, HINSTANCE instance, void* param)
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+    int height, HWND parent, HMENU menu, HINSTANCE instance, void* param)
 {
     EnsureUiThread();
     return OnUi([&]() -> HWND {
         Kind kind;
-        if (!KindOfClass(className, kind) || kind == Kind::Dialog || (parent != nullptr && Find(parent) == nullptr)
-            || parent == nullptr) {
+        if (!KindOfClass(className, kind) || kind == Kind::Dialog
+            || (parent != nullptr && Find(parent) == nullptr) || parent == nullptr) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
         // Status bars place themselves along the bottom edge of their parent, whatever they are given.
         QRect rect(x, y, width, height);
-        Window& w = CreateControlWindow(kind, className, parent, static_cast<int>(reinterpret_cast<std::uintptr_t>(menu)),
-                                        style | WS_CHILD, exStyle, Q(windowName), rect, instance);
+        Window& w = CreateControlWindow(kind, className, parent,
+            static_cast<int>(reinterpret_cast<std::uintptr_t>(menu)), style | WS_CHILD, exStyle,
+            Q(windowName), rect, instance);
         const HWND hwnd = w.handle;
         struct {
             void* param;
-        } create{param};
+        } create{ param };
         CallProcedure(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create));
         return Find(hwnd) != nullptr ? hwnd : nullptr;
     });
 }
 
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) { return init != nullptr ? TRUE : FALSE; }
-void InitCommonControls() {}
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
+{
+    return init != nullptr ? TRUE : FALSE;
+}
+void InitCommonControls() { }

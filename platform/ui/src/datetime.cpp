@@ -36,7 +36,9 @@ public:
     {
         edit = new Hooked<QDateTimeEdit>(QDateTime::currentDateTime(), parent);
         const bool timeOnly = (window.style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT;
-        edit->setDisplayFormat(timeOnly ? "HH:mm:ss" : (window.style & DTS_LONGDATEFORMAT) ? "dddd, d. MMMM yyyy" : "dd.MM.yyyy");
+        edit->setDisplayFormat(timeOnly               ? "HH:mm:ss"
+                : (window.style & DTS_LONGDATEFORMAT) ? "dddd, d. MMMM yyyy"
+                                                      : "dd.MM.yyyy");
         edit->setCalendarPopup(!timeOnly && !(window.style & DTS_UPDOWN));
         const HWND hwnd = window.handle;
         QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, [this, hwnd](const QDateTime& at) {
@@ -98,11 +100,11 @@ private:
     bool programmatic = false;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Control> MakeDateTime()
 {
     return std::make_unique<DateTimeControl>();
 }
 
-}  // namespace uidetail
+} // namespace uidetail

@@ -20,15 +20,19 @@ public:
             multi = new Hooked<QPlainTextEdit>(parent);
             multi->setPlainText(FromWindows(text));
             multi->setReadOnly(window.style & ES_READONLY);
-            multi->setLineWrapMode((window.style & WS_HSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-            multi->setVerticalScrollBarPolicy((window.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+            multi->setLineWrapMode(
+                (window.style & WS_HSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+            multi->setVerticalScrollBarPolicy(
+                (window.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
             multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             QObject::connect(multi, &QPlainTextEdit::textChanged, [this, hwnd] { Changed(hwnd); });
             return multi;
         }
         single = new Hooked<QLineEdit>(text, parent);
         single->setReadOnly(window.style & ES_READONLY);
-        single->setAlignment((window.style & ES_CENTER) ? Qt::AlignHCenter : (window.style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft);
+        single->setAlignment((window.style & ES_CENTER) ? Qt::AlignHCenter
+                : (window.style & ES_RIGHT)             ? Qt::AlignRight
+                                                        : Qt::AlignLeft);
         if (window.style & ES_PASSWORD)
             single->setEchoMode(QLineEdit::Password);
         if (window.style & ES_NUMBER)
@@ -70,7 +74,8 @@ public:
     {
         switch (message) {
         case EM_SETSEL:
-            SetSelection(static_cast<int>(static_cast<LONG>(wParam)), static_cast<int>(static_cast<LONG>(lParam)));
+            SetSelection(
+                static_cast<int>(static_cast<LONG>(wParam)), static_cast<int>(static_cast<LONG>(lParam)));
             return 0;
         case EM_GETSEL: {
             int start = 0;
@@ -126,12 +131,14 @@ private:
     {
         QWidget* widget = multi != nullptr ? static_cast<QWidget*>(multi) : single;
         const bool staticLook = (window.style & ES_READONLY) || !widget->isEnabled();
-        const ControlColours colours = AskControlColours(window, staticLook ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, nullptr);
+        const ControlColours colours
+            = AskControlColours(window, staticLook ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, nullptr);
         QPalette palette = widget->palette();
         QPalette defaults = widget->parentWidget() ? widget->parentWidget()->palette() : QPalette();
-        palette.setColor(QPalette::Base, colours.background ? colours.background->color()
-                                          : staticLook          ? defaults.color(QPalette::Window)
-                                                                : defaults.color(QPalette::Base));
+        palette.setColor(QPalette::Base,
+            colours.background ? colours.background->color()
+                : staticLook   ? defaults.color(QPalette::Window)
+                               : defaults.color(QPalette::Base));
         palette.setColor(QPalette::Text, colours.text ? *colours.text : defaults.color(QPalette::Text));
         if (palette != widget->palette())
             widget->setPalette(palette);
@@ -147,7 +154,8 @@ private:
 
     void SetSelection(int start, int end)
     {
-        const int length = multi != nullptr ? static_cast<int>(multi->toPlainText().size()) : static_cast<int>(single->text().size());
+        const int length = multi != nullptr ? static_cast<int>(multi->toPlainText().size())
+                                            : static_cast<int>(single->text().size());
         if (start == -1) {
             // -1 as start removes the selection.
             if (multi != nullptr) {
@@ -190,14 +198,18 @@ private:
 
     QLineEdit* single = nullptr;
     QPlainTextEdit* multi = nullptr;
-    QString accepted;   // the text as it stood before the user's change
+    QString accepted; // the text as it stood before the user's change
     int limit = 30000;
     bool digitsOnly = false;
 
     // Held against what the user types only: the program's own texts are never validated.
     class TypingRule : public QValidator {
     public:
-        TypingRule(EditControl* owner, QObject* parent) : QValidator(parent), edit(owner) {}
+        TypingRule(EditControl* owner, QObject* parent)
+            : QValidator(parent)
+            , edit(owner)
+        {
+        }
         State validate(QString& input, int&) const override
         {
             if (input.size() > edit->limit && input.size() > edit->accepted.size())
@@ -216,11 +228,11 @@ private:
     };
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Control> MakeEdit()
 {
     return std::make_unique<EditControl>();
 }
 
-}  // namespace uidetail
+} // namespace uidetail

@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QPaintEvent>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -51,7 +51,7 @@ GdiObject* Object(const void* handle)
 
 GdiObject* NewObject(GdiObject::Type type)
 {
-    auto* o = new GdiObject{type, {}, {}, {}, {}, {}, {}, 32, false, 0, std::nullopt};
+    auto* o = new GdiObject{ type, {}, {}, {}, {}, {}, {}, 32, false, 0, std::nullopt };
     Objects().insert(o);
     return o;
 }
@@ -59,7 +59,8 @@ GdiObject* NewObject(GdiObject::Type type)
 // What GetDC draws outside painting: a transparent picture shown over the window's children.
 class LayerView : public QWidget {
 public:
-    explicit LayerView(QWidget* parent) : QWidget(parent)
+    explicit LayerView(QWidget* parent)
+        : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -107,7 +108,7 @@ std::vector<PaintInProgress*> paints;
 struct DeviceContext {
     HWND window = nullptr;
     enum class Target { Paint, Layer, Memory, Measure } target = Target::Measure;
-    QPoint origin;   // where this window's (0,0) lies on the target
+    QPoint origin; // where this window's (0,0) lies on the target
     GdiObject* bitmap = nullptr;
     GdiObject* font = nullptr;
     GdiObject* brush = nullptr;
@@ -161,8 +162,7 @@ QFont ContextFont(DeviceContext& c)
 }
 
 // Runs a drawing operation with a painter on the context's target, its state applied.
-template <class F>
-bool Draw(DeviceContext& c, F op)
+template <class F> bool Draw(DeviceContext& c, F op)
 {
     QPainter* painter = nullptr;
     std::unique_ptr<QPainter> own;
@@ -184,7 +184,8 @@ bool Draw(DeviceContext& c, F op)
             return false;
         // The layer belongs to the top-level window; controls draw at their offset in it.
         Window* top = w;
-        while (top->parent != nullptr && Find(top->parent) != nullptr && !(top->kind == Kind::Dialog && top->widget->isWindow()))
+        while (top->parent != nullptr && Find(top->parent) != nullptr
+            && !(top->kind == Kind::Dialog && top->widget->isWindow()))
             top = Find(top->parent);
         auto* view = dynamic_cast<LayerView*>(top->layerWidget.data());
         if (view == nullptr) {
@@ -220,7 +221,7 @@ bool Draw(DeviceContext& c, F op)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Paint hooks ------------------------------------------------------------------------------
 
@@ -259,7 +260,7 @@ void RunBasePaint()
     paint->painter.reset();
     if (paint->basePaint) {
         auto base = paint->basePaint;
-        paint->basePaint = nullptr;   // once per paint
+        paint->basePaint = nullptr; // once per paint
         base();
     }
 }
@@ -296,7 +297,7 @@ void FreeDC(HDC dc)
     DeviceContext* c = Context(dc);
     if (c == nullptr)
         return;
-    for (GdiObject* o : {c->bitmap, c->font, c->brush, c->pen})
+    for (GdiObject* o : { c->bitmap, c->font, c->brush, c->pen })
         if (o != nullptr && o->selected > 0)
             --o->selected;
     Contexts().erase(c);
@@ -313,7 +314,8 @@ ControlColours AskControlColours(Window& control, UINT message, QPainter*)
     DeviceContext* c = Context(dc);
     const COLORREF initialText = c->textColour;
     const COLORREF initialBack = c->backColour;
-    const LRESULT result = CallProcedure(*parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control.handle));
+    const LRESULT result = CallProcedure(
+        *parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control.handle));
     if ((c = Context(dc)) != nullptr) {
         if (result != 0 && IsBrush(reinterpret_cast<HBRUSH>(result))) {
             colours.background = BrushOf(reinterpret_cast<HBRUSH>(result));
@@ -333,10 +335,14 @@ ControlColours AskControlColours(Window& control, UINT message, QPainter*)
 
 // ---- Conversions ----------------------------------------------------------------------------
 
-QColor ColorOf(COLORREF colour) { return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
+QColor ColorOf(COLORREF colour)
+{
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
 COLORREF RefOf(const QColor& colour)
 {
-    return RGB(static_cast<BYTE>(colour.red()), static_cast<BYTE>(colour.green()), static_cast<BYTE>(colour.blue()));
+    return RGB(
+        static_cast<BYTE>(colour.red()), static_cast<BYTE>(colour.green()), static_cast<BYTE>(colour.blue()));
 }
 
 bool IsBrush(HBRUSH brush)
@@ -400,18 +406,20 @@ namespace {
 // The bitmap face dialogs were laid out in; its stand-in has the widths of the TrueType faces.
 bool IsBitmapSansFace(const std::string& faceName)
 {
-    return faceName.empty() || EqualsNoCase(faceName, "MS Sans Serif") || EqualsNoCase(faceName, "MS Shell Dlg");
+    return faceName.empty() || EqualsNoCase(faceName, "MS Sans Serif")
+        || EqualsNoCase(faceName, "MS Shell Dlg");
 }
 
 QFont StandInFont(const std::string& faceName, int pixelHeight)
 {
     // Liberation has the widths of the faces the system's templates name; DejaVu, which is
     // always here, is wider, so texts fit their boxes only with the former.
-    QStringList families{"Liberation Sans", "DejaVu Sans"};
-    if (EqualsNoCase(faceName, "Times New Roman") || EqualsNoCase(faceName, "Times") || EqualsNoCase(faceName, "Serif"))
-        families = {"Liberation Serif", "DejaVu Serif"};
+    QStringList families{ "Liberation Sans", "DejaVu Sans" };
+    if (EqualsNoCase(faceName, "Times New Roman") || EqualsNoCase(faceName, "Times")
+        || EqualsNoCase(faceName, "Serif"))
+        families = { "Liberation Serif", "DejaVu Serif" };
     else if (EqualsNoCase(faceName, "Courier") || EqualsNoCase(faceName, "Courier New"))
-        families = {"Liberation Mono", "DejaVu Sans Mono"};
+        families = { "Liberation Mono", "DejaVu Sans Mono" };
     QFont font;
     font.setFamilies(families);
     font.setPixelSize(std::max(1, pixelHeight));
@@ -425,7 +433,7 @@ int DialogPixels(WORD points)
     return (points * 96 + 36) / 72;
 }
 
-}  // namespace
+} // namespace
 
 QFont FontFor(const std::string& faceName, int pixelHeight, bool bold, bool italic)
 {
@@ -461,7 +469,8 @@ DialogBaseUnits DialogUnitsOfFace(const std::string& faceName, WORD points)
     // height with ascent and descent each rounded up, as the system's text metrics give it.
     const qreal letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     const int width = (static_cast<int>(letters) / 26 + 1) / 2;
-    return DialogBaseUnits{width, static_cast<int>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()))};
+    return DialogBaseUnits{ width,
+        static_cast<int>(std::ceil(metrics.ascent()) + std::ceil(metrics.descent())) };
 }
 
 QFont WindowFont(HWND hwnd)
@@ -472,7 +481,7 @@ QFont WindowFont(HWND hwnd)
     return DialogFont("MS Sans Serif", 8);
 }
 
-}  // namespace uidetail
+} // namespace uidetail
 
 using namespace uidetail;
 
@@ -599,7 +608,8 @@ HGDIOBJ GetStockObject(int which)
             case BLACK_BRUSH:
             case NULL_BRUSH: {
                 o = NewObject(GdiObject::Type::Brush);
-                const QColor colours[] = {Qt::white, QColor(192, 192, 192), QColor(128, 128, 128), QColor(64, 64, 64), Qt::black};
+                const QColor colours[] = { Qt::white, QColor(192, 192, 192), QColor(128, 128, 128),
+                    QColor(64, 64, 64), Qt::black };
                 o->brush = which == NULL_BRUSH ? QBrush(Qt::NoBrush) : QBrush(colours[which]);
                 break;
             }
@@ -651,9 +661,9 @@ HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
     });
 }
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily,
-                  LPCSTR faceName)
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+    DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+    DWORD pitchAndFamily, LPCSTR faceName)
 {
     return OnUi([&]() -> HFONT {
         const int pixels = height < 0 ? -height : (height == 0 ? 13 : height * 4 / 5 + 1);
@@ -677,7 +687,7 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
         described.lfQuality = static_cast<BYTE>(quality);
         described.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
         CopyTextBounded(described.lfFaceName, sizeof described.lfFaceName, sizeof described.lfFaceName,
-                        faceName != nullptr ? faceName : "");
+            faceName != nullptr ? faceName : "");
         return NewFontHandle(font, &described);
     });
 }
@@ -688,9 +698,9 @@ HFONT CreateFontIndirectA(const LOGFONTA* f)
         return nullptr;
     char face[33] = {};
     std::memcpy(face, f->lfFaceName, 32);
-    return CreateFontA(f->lfHeight, f->lfWidth, f->lfEscapement, f->lfOrientation, f->lfWeight, f->lfItalic, f->lfUnderline,
-                       f->lfStrikeOut, f->lfCharSet, f->lfOutPrecision, f->lfClipPrecision, f->lfQuality, f->lfPitchAndFamily,
-                       face);
+    return CreateFontA(f->lfHeight, f->lfWidth, f->lfEscapement, f->lfOrientation, f->lfWeight, f->lfItalic,
+        f->lfUnderline, f->lfStrikeOut, f->lfCharSet, f->lfOutPrecision, f->lfClipPrecision, f->lfQuality,
+        f->lfPitchAndFamily, face);
 }
 
 int GetObjectA(HGDIOBJ object, int size, void* buffer)
@@ -823,7 +833,7 @@ SIZE IconSize(HICON icon)
         GdiObject* o = Object(icon);
         if (o == nullptr || o->type != GdiObject::Type::Icon)
             return SIZE{};
-        return SIZE{o->iconSize, o->iconSize};
+        return SIZE{ o->iconSize, o->iconSize };
     });
 }
 
@@ -834,7 +844,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     return OnUi([&]() -> BOOL {
         DeviceContext* d = Context(dest);
         DeviceContext* s = Context(source);
-        if (d == nullptr || s == nullptr || s->target != DeviceContext::Target::Memory || s->bitmap == nullptr)
+        if (d == nullptr || s == nullptr || s->target != DeviceContext::Target::Memory
+            || s->bitmap == nullptr)
             return FALSE;
         const QPixmap copy = s->bitmap->pixmap.copy(sourceX, sourceY, width, height);
         return Draw(*d, [&](QPainter& p) { p.drawPixmap(x, y, copy); }) ? TRUE : FALSE;
@@ -850,15 +861,25 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
             return FALSE;
         const int size = width > 0 ? width : o->iconSize;
         const QPixmap pixmap = o->iconRender(size);
-        return Draw(*c, [&](QPainter& p) { p.drawPixmap(QRect(x, y, width > 0 ? width : size, height > 0 ? height : size), pixmap); })
+        return Draw(*c,
+                   [&](QPainter& p) {
+                       p.drawPixmap(
+                           QRect(x, y, width > 0 ? width : size, height > 0 ? height : size), pixmap);
+                   })
             ? TRUE
             : FALSE;
     });
 }
 
-BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
+{
+    return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+}
 
-static QRect ToQRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+static QRect ToQRect(const RECT& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
@@ -882,11 +903,12 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush)
         if (c == nullptr || !IsBrush(brush))
             return 0;
         const QColor colour = BrushOf(brush).color();
-        return Draw(*c, [&](QPainter& p) {
-                   p.setPen(colour);
-                   p.setBrush(Qt::NoBrush);
-                   p.drawRect(ToQRect(*rect).adjusted(0, 0, -1, -1));
-               })
+        return Draw(*c,
+                   [&](QPainter& p) {
+                       p.setPen(colour);
+                       p.setBrush(Qt::NoBrush);
+                       p.drawRect(ToQRect(*rect).adjusted(0, 0, -1, -1));
+                   })
             ? 1
             : 0;
     });
@@ -913,7 +935,7 @@ BOOL MoveToEx(HDC dc, int x, int y, POINT* previous)
         if (c == nullptr)
             return FALSE;
         if (previous != nullptr)
-            *previous = POINT{c->penPosition.x(), c->penPosition.y()};
+            *previous = POINT{ c->penPosition.x(), c->penPosition.y() };
         c->penPosition = QPoint(x, y);
         return TRUE;
     });
@@ -1016,9 +1038,13 @@ int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format)
         if (!(format & DT_NOPREFIX))
             s = WithoutMnemonics(s);
         int flags = 0;
-        flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+        flags |= (format & DT_CENTER) ? Qt::AlignHCenter
+            : (format & DT_RIGHT)     ? Qt::AlignRight
+                                      : Qt::AlignLeft;
         if (format & DT_SINGLELINE)
-            flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+            flags |= (format & DT_VCENTER) ? Qt::AlignVCenter
+                : (format & DT_BOTTOM)     ? Qt::AlignBottom
+                                           : Qt::AlignTop;
         else
             flags |= Qt::AlignTop;
         if (format & DT_WORDBREAK)
@@ -1125,7 +1151,7 @@ int SaveDC(HDC dc)
         DeviceContext* c = Context(dc);
         if (c == nullptr)
             return 0;
-        c->saved.push_back({c->font, c->brush, c->pen, c->textColour, c->backColour, c->backMode, c->clip});
+        c->saved.push_back({ c->font, c->brush, c->pen, c->textColour, c->backColour, c->backMode, c->clip });
         return static_cast<int>(c->saved.size());
     });
 }
@@ -1136,7 +1162,8 @@ BOOL RestoreDC(HDC dc, int saved)
         DeviceContext* c = Context(dc);
         if (c == nullptr || c->saved.empty())
             return FALSE;
-        std::size_t index = saved < 0 ? c->saved.size() - static_cast<std::size_t>(-saved) : static_cast<std::size_t>(saved - 1);
+        std::size_t index = saved < 0 ? c->saved.size() - static_cast<std::size_t>(-saved)
+                                      : static_cast<std::size_t>(saved - 1);
         if (index >= c->saved.size())
             return FALSE;
         const auto s = c->saved[index];

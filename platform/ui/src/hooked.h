@@ -8,8 +8,7 @@
 
 namespace uidetail {
 
-template <class Base>
-class Hooked : public Base {
+template <class Base> class Hooked : public Base {
 public:
     using Base::Base;
 
@@ -21,6 +20,9 @@ protected:
 };
 
 // The window behind a widget's handle, or null once the window is gone.
-inline Window* WindowOfWidget(QWidget* widget) { return FindByWidget(widget); }
+inline Window* WindowOfWidget(QWidget* widget)
+{
+    return FindByWidget(widget);
+}
 
-}  // namespace uidetail
+} // namespace uidetail

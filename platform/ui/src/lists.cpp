@@ -73,7 +73,10 @@ public:
         (void)window;
     }
 
-    QString Text(Window&) override { return combo->currentIndex() >= 0 || combo->isEditable() ? combo->currentText() : QString(); }
+    QString Text(Window&) override
+    {
+        return combo->currentIndex() >= 0 || combo->isEditable() ? combo->currentText() : QString();
+    }
     void SetText(Window&, const QString& text) override
     {
         if (combo->isEditable())
@@ -83,9 +86,9 @@ public:
     LRESULT Handle(Window& window, UINT message, WPARAM wParam, LPARAM lParam) override
     {
         const QString text = message == CB_ADDSTRING || message == CB_INSERTSTRING || message == CB_FINDSTRING
-                                     || message == CB_SELECTSTRING || message == CB_FINDSTRINGEXACT
-                                 ? Q(reinterpret_cast<LPCSTR>(lParam))
-                                 : QString();
+                || message == CB_SELECTSTRING || message == CB_FINDSTRINGEXACT
+            ? Q(reinterpret_cast<LPCSTR>(lParam))
+            : QString();
         const int index = static_cast<int>(static_cast<LONG>(wParam));
         switch (message) {
         case CB_ADDSTRING: {
@@ -189,7 +192,8 @@ public:
     {
         list = new Hooked<QListWidget>(parent);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setVerticalScrollBarPolicy((window.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        list->setVerticalScrollBarPolicy(
+            (window.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setUniformItemSizes(true);
         const HWND hwnd = window.handle;
@@ -258,7 +262,8 @@ public:
             return static_cast<LRESULT>(U(list->item(index)->text()).size());
         case LB_FINDSTRING:
         case LB_FINDSTRINGEXACT: {
-            const int found = FindEntry(Entries(), index, Q(reinterpret_cast<LPCSTR>(lParam)), message == LB_FINDSTRINGEXACT);
+            const int found = FindEntry(
+                Entries(), index, Q(reinterpret_cast<LPCSTR>(lParam)), message == LB_FINDSTRINGEXACT);
             return found < 0 ? LB_ERR : found;
         }
         case LB_SELECTSTRING: {
@@ -293,7 +298,12 @@ public:
 
 private:
     struct Silent {
-        explicit Silent(bool& target) : flag(target), was(target) { target = true; }
+        explicit Silent(bool& target)
+            : flag(target)
+            , was(target)
+        {
+            target = true;
+        }
         ~Silent() { flag = was; }
         bool& flag;
         bool was;
@@ -311,7 +321,7 @@ private:
     bool programmatic = false;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Control> MakeComboBox()
 {
@@ -323,4 +333,4 @@ std::unique_ptr<Control> MakeListBox()
     return std::make_unique<ListBoxControl>();
 }
 
-}  // namespace uidetail
+} // namespace uidetail

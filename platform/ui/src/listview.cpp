@@ -60,7 +60,8 @@ public:
         view->setItemsExpandable(false);
         view->setUniformRowHeights(true);
         view->setIconSize(QSize(16, 16));
-        view->setSelectionMode((window.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+        view->setSelectionMode((window.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                              : QAbstractItemView::ExtendedSelection);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setHeaderHidden((window.style & LVS_NOCOLUMNHEADER) != 0);
         view->header()->setSectionsClickable(!(window.style & LVS_NOSORTHEADER));
@@ -77,7 +78,7 @@ public:
             NMITEMACTIVATE click;
             click.hdr.code = right ? NM_RCLICK : NM_CLICK;
             click.iItem = row;
-            click.ptAction = POINT{at.x(), at.y()};
+            click.ptAction = POINT{ at.x(), at.y() };
             NotifyParent(*w, click.hdr);
         };
         QObject::connect(view, &QTreeWidget::itemSelectionChanged, [this, hwnd] {
@@ -88,7 +89,8 @@ public:
                 return;
             NMLISTVIEW change;
             change.hdr.code = LVN_ITEMCHANGED;
-            change.iItem = view->currentItem() != nullptr ? view->indexOfTopLevelItem(view->currentItem()) : -1;
+            change.iItem
+                = view->currentItem() != nullptr ? view->indexOfTopLevelItem(view->currentItem()) : -1;
             change.uChanged = LVIF_STATE;
             change.uNewState = LVIS_SELECTED;
             NotifyParent(*w, change.hdr);
@@ -173,7 +175,7 @@ private:
         case LVM_GETITEMCOUNT:
             return view->topLevelItemCount();
         case LVM_SETITEMCOUNT:
-            return TRUE;   // room is made as rows come
+            return TRUE; // room is made as rows come
         case LVM_GETSELECTIONMARK:
             return selectionMark;
         case LVM_SETSELECTIONMARK:
@@ -186,7 +188,8 @@ private:
             QTreeWidgetItem* row = Row(index);
             if (row == nullptr)
                 return 0;
-            UINT state = (row->isSelected() ? LVIS_SELECTED : 0) | (view->currentItem() == row ? LVIS_FOCUSED : 0);
+            UINT state
+                = (row->isSelected() ? LVIS_SELECTED : 0) | (view->currentItem() == row ? LVIS_FOCUSED : 0);
             return static_cast<LRESULT>(state & static_cast<UINT>(lParam));
         }
         case LVM_ENSUREVISIBLE:
@@ -223,7 +226,9 @@ private:
         if (column->mask & LVCF_WIDTH)
             view->setColumnWidth(at, column->cx);
         if (column->mask & LVCF_FMT) {
-            const Qt::Alignment align = column->fmt == LVCFMT_RIGHT ? Qt::AlignRight : column->fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
+            const Qt::Alignment align = column->fmt == LVCFMT_RIGHT ? Qt::AlignRight
+                : column->fmt == LVCFMT_CENTER                      ? Qt::AlignHCenter
+                                                                    : Qt::AlignLeft;
             view->headerItem()->setTextAlignment(at, align | Qt::AlignVCenter);
             columnAlignment[at] = align;
         }
@@ -282,11 +287,14 @@ private:
         if (item->mask & LVIF_TEXT)
             CopyOut(row->text(item->iSubItem), item->pszText, item->cchTextMax);
         if (item->mask & LVIF_IMAGE)
-            item->iImage = row->data(0, Qt::UserRole + 2).isValid() ? row->data(0, Qt::UserRole + 2).toInt() : -1;
+            item->iImage
+                = row->data(0, Qt::UserRole + 2).isValid() ? row->data(0, Qt::UserRole + 2).toInt() : -1;
         if (item->mask & LVIF_PARAM)
             item->lParam = static_cast<LPARAM>(row->data(0, Qt::UserRole + 1).toLongLong());
         if (item->mask & LVIF_STATE)
-            item->state = ((row->isSelected() ? LVIS_SELECTED : 0) | (view->currentItem() == row ? LVIS_FOCUSED : 0)) & item->stateMask;
+            item->state
+                = ((row->isSelected() ? LVIS_SELECTED : 0) | (view->currentItem() == row ? LVIS_FOCUSED : 0))
+                & item->stateMask;
         return TRUE;
     }
 
@@ -294,7 +302,8 @@ private:
     {
         ImageList* images = ListOf(smallImages);
         const QVariant index = row->data(0, Qt::UserRole + 2);
-        if (images == nullptr || !index.isValid() || index.toInt() < 0 || index.toInt() >= static_cast<int>(images->pictures.size())) {
+        if (images == nullptr || !index.isValid() || index.toInt() < 0
+            || index.toInt() >= static_cast<int>(images->pictures.size())) {
             row->setIcon(0, QIcon());
             return;
         }
@@ -355,14 +364,14 @@ private:
     std::map<int, Qt::Alignment> columnAlignment;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Control> MakeListView()
 {
     return std::make_unique<ListViewControl>();
 }
 
-}  // namespace uidetail
+} // namespace uidetail
 
 using namespace uidetail;
 
@@ -370,7 +379,7 @@ HIMAGELIST ImageList_Create(int width, int height, UINT, int, int)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
-    auto* list = new ImageList{width, height, {}};
+    auto* list = new ImageList{ width, height, {} };
     OnUi([&] { ImageLists().insert(list); });
     return reinterpret_cast<HIMAGELIST>(list);
 }

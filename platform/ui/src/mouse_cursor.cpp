@@ -19,7 +19,7 @@ HWND WindowUnderMouse(QWidget* widget)
     for (QWidget* at = widget; at != nullptr && w == nullptr; at = at->parentWidget()) {
         w = FindByWidget(at);
         if (w == nullptr && at->isWindow())
-            return nullptr;   // a window of its own that is not ours (a menu, a message box)
+            return nullptr; // a window of its own that is not ours (a menu, a message box)
     }
     while (w != nullptr && !IsWindowEnabled(w->handle))
         w = w->parent != nullptr ? Find(w->parent) : nullptr;
@@ -46,7 +46,7 @@ private:
     quint64 lastMove = 0;
 };
 
-}  // namespace
+} // namespace
 
 void DeliverSetCursor(HWND hwnd)
 {
@@ -59,7 +59,10 @@ void DeliverSetCursor(HWND hwnd)
     for (HWND at : chain) {
         // A procedure may destroy windows of the chain while it answers.
         Window* x = Find(at);
-        if (x != nullptr && CallProcedure(*x, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)) != 0)
+        if (x != nullptr
+            && CallProcedure(
+                   *x, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE))
+                != 0)
             return;
     }
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
@@ -70,4 +73,4 @@ void WatchMouseForCursor()
     QCoreApplication::instance()->installEventFilter(new CursorWatcher);
 }
 
-}  // namespace uidetail
+} // namespace uidetail

@@ -54,7 +54,8 @@ public:
         case PBM_SETBARCOLOR:
         case PBM_SETBKCOLOR: {
             QPalette palette = bar->palette();
-            palette.setColor(message == PBM_SETBARCOLOR ? QPalette::Highlight : QPalette::Base, ColorOf(static_cast<COLORREF>(lParam)));
+            palette.setColor(message == PBM_SETBARCOLOR ? QPalette::Highlight : QPalette::Base,
+                ColorOf(static_cast<COLORREF>(lParam)));
             bar->setPalette(palette);
             return 0;
         }
@@ -97,11 +98,11 @@ private:
     int step = 10;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Control> MakeProgress()
 {
     return std::make_unique<ProgressControl>();
 }
 
-}  // namespace uidetail
+} // namespace uidetail

@@ -27,7 +27,7 @@ std::string TitleOf(const PROPSHEETPAGEA& description, const DialogTemplate* tmp
     return text;
 }
 
-}  // namespace
+} // namespace
 
 bool IsLivePage(HPROPSHEETPAGE page)
 {
@@ -43,7 +43,9 @@ const DialogTemplate* TemplateOfPage(const PropSheetPage& page)
     if (d.pszTemplate == nullptr)
         return nullptr;
     HRSRC found = FindResourceA(d.hInstance, d.pszTemplate, RT_DIALOG);
-    return found != nullptr ? static_cast<const DialogTemplate*>(LockResource(LoadResource(d.hInstance, found))) : nullptr;
+    return found != nullptr
+        ? static_cast<const DialogTemplate*>(LockResource(LoadResource(d.hInstance, found)))
+        : nullptr;
 }
 
 void FreePage(HPROPSHEETPAGE page)
@@ -58,14 +60,15 @@ void FreePage(HPROPSHEETPAGE page)
     delete page;
 }
 
-}  // namespace uidetail
+} // namespace uidetail
 
 using namespace uidetail;
 
 HPROPSHEETPAGE CreatePropertySheetPageA(LPCPROPSHEETPAGEA description)
 {
     const bool indirect = description != nullptr && (description->dwFlags & PSP_DLGINDIRECT) != 0;
-    if (description == nullptr || description->dwSize < PROPSHEETPAGEA_V1_SIZE || description->pfnDlgProc == nullptr
+    if (description == nullptr || description->dwSize < PROPSHEETPAGEA_V1_SIZE
+        || description->pfnDlgProc == nullptr
         || (indirect ? description->pResource == nullptr : description->pszTemplate == nullptr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;

@@ -11,7 +11,7 @@ struct PropSheetPage {
     // The sheet's copy; its address is the lParam of the page's WM_INITDIALOG.
     PROPSHEETPAGEA description;
     std::string title;
-    std::string templateName;   // keeps a text template name alive with the page
+    std::string templateName; // keeps a text template name alive with the page
     bool inSheet = false;
     HWND window = nullptr;
 };
@@ -25,4 +25,4 @@ const DialogTemplate* TemplateOfPage(const PropSheetPage& page);
 // Frees the page whatever holds it (the sheet's end); tells its callback.
 void FreePage(HPROPSHEETPAGE page);
 
-}  // namespace uidetail
+} // namespace uidetail

@@ -21,12 +21,16 @@ bool RenderDialogToPng(const RenderRequest& request, std::string& error)
         const LCID previousLocale = GetThreadLocale();
         if (request.language != 0)
             SetThreadLocale(MAKELCID(request.language, SORT_DEFAULT));
-        LPCSTR name = request.dialogName.empty() ? MAKEINTRESOURCEA(request.dialogId) : request.dialogName.c_str();
+        LPCSTR name
+            = request.dialogName.empty() ? MAKEINTRESOURCEA(request.dialogId) : request.dialogName.c_str();
         HRSRC found = FindResourceA(request.module, name, RT_DIALOG);
-        const auto* tmpl = found != nullptr ? static_cast<const DialogTemplate*>(LockResource(LoadResource(request.module, found))) : nullptr;
+        const auto* tmpl = found != nullptr
+            ? static_cast<const DialogTemplate*>(LockResource(LoadResource(request.module, found)))
+            : nullptr;
         if (tmpl == nullptr) {
             SetThreadLocale(previousLocale);
-            error = "the module has no dialog " + (request.dialogName.empty() ? std::to_string(request.dialogId) : request.dialogName);
+            error = "the module has no dialog "
+                + (request.dialogName.empty() ? std::to_string(request.dialogId) : request.dialogName);
             return false;
         }
         // A child template (a page) is shown inside a plain window of its size.

@@ -63,7 +63,7 @@ Module* ModuleFor(HINSTANCE handle, bool create)
             return &m;
     if (!create)
         return nullptr;
-    Modules().push_back(Module{handle, {}, {}, {}});
+    Modules().push_back(Module{ handle, {}, {}, {} });
     return &Modules().back();
 }
 
@@ -132,7 +132,7 @@ const T* ChooseByLanguage(const std::deque<T>& items, Matches matches, LANGID wa
         if (any == nullptr)
             any = &item;
     }
-    for (const T* choice : {exact, samePrimary, english, neutral, any})
+    for (const T* choice : { exact, samePrimary, english, neutral, any })
         if (choice != nullptr)
             return choice;
     return nullptr;
@@ -148,9 +148,12 @@ const Entry* FindEntry(HINSTANCE module, LPCSTR name, ResourceType type, LANGID 
         m->entries, [&](const Entry& e) { return e.type == type && NameMatches(e.name, name); }, language);
 }
 
-LANGID ThreadLanguage() { return LANGIDFROMLCID(GetThreadLocale()); }
+LANGID ThreadLanguage()
+{
+    return LANGIDFROMLCID(GetThreadLocale());
+}
 
-}  // namespace
+} // namespace
 
 QPixmap RenderPicture(const EmbeddedFile& file, int width, int height)
 {
@@ -194,7 +197,8 @@ HICON IconFromTemplateText(HINSTANCE module, const QString& text, int size)
     if (text.isEmpty())
         return nullptr;
     std::string storage;
-    const Entry* entry = FindEntry(module, NameFromTemplateText(text, storage), ResourceType::Icon, ThreadLanguage());
+    const Entry* entry
+        = FindEntry(module, NameFromTemplateText(text, storage), ResourceType::Icon, ThreadLanguage());
     return entry != nullptr ? IconOfEntry(*entry, size) : nullptr;
 }
 
@@ -212,7 +216,7 @@ const AnimationResource* FindAnimation(HINSTANCE module, LPCSTR name)
     return entry != nullptr ? entry->animation : nullptr;
 }
 
-}  // namespace uidetail
+} // namespace uidetail
 
 using namespace uidetail;
 
@@ -221,19 +225,21 @@ void RegisterModuleResources(HINSTANCE module, const ModuleResources& resources)
     std::lock_guard lock(registryMutex);
     Module* m = ModuleFor(module, true);
     for (const DialogResource& d : resources.dialogs)
-        m->entries.push_back(Entry{ResourceType::Dialog, d.name, d.language, d.dialog, {}, 0, 0, nullptr});
+        m->entries.push_back(Entry{ ResourceType::Dialog, d.name, d.language, d.dialog, {}, 0, 0, nullptr });
     for (const BitmapResource& b : resources.bitmaps)
-        m->entries.push_back(Entry{ResourceType::Bitmap, b.name, b.language, nullptr, b.file, b.width, b.height, nullptr});
+        m->entries.push_back(
+            Entry{ ResourceType::Bitmap, b.name, b.language, nullptr, b.file, b.width, b.height, nullptr });
     for (const IconResource& i : resources.icons)
-        m->entries.push_back(Entry{ResourceType::Icon, i.name, i.language, nullptr, i.file, 32, 32, nullptr});
+        m->entries.push_back(
+            Entry{ ResourceType::Icon, i.name, i.language, nullptr, i.file, 32, 32, nullptr });
     for (const AnimationResource& a : resources.animations) {
         m->animations.push_back(a);
-        m->entries.push_back(Entry{ResourceType::Animation, a.name, a.language, nullptr, a.file, a.frameWidth, a.frameHeight,
-                                   &m->animations.back()});
+        m->entries.push_back(Entry{ ResourceType::Animation, a.name, a.language, nullptr, a.file,
+            a.frameWidth, a.frameHeight, &m->animations.back() });
     }
     for (const StringTableResource& table : resources.stringTables)
         for (const StringResource& s : table.strings)
-            m->strings.push_back(StringEntry{s.id, table.language, s.text != nullptr ? s.text : ""});
+            m->strings.push_back(StringEntry{ s.id, table.language, s.text != nullptr ? s.text : "" });
 }
 
 void UnregisterModuleResources(HINSTANCE module)
@@ -278,13 +284,13 @@ ModuleResources RegisteredDialogsAndStrings(HINSTANCE module)
         return r;
     for (const Entry& e : m->entries)
         if (e.type == ResourceType::Dialog)
-            r.dialogs.push_back({e.name, e.language, e.dialog});
+            r.dialogs.push_back({ e.name, e.language, e.dialog });
     for (const StringEntry& s : m->strings) {
         auto table = std::find_if(r.stringTables.begin(), r.stringTables.end(),
-                                  [&](const StringTableResource& t) { return t.language == s.language; });
+            [&](const StringTableResource& t) { return t.language == s.language; });
         if (table == r.stringTables.end())
-            table = r.stringTables.insert(r.stringTables.end(), StringTableResource{s.language, {}});
-        table->strings.push_back({s.id, s.text.c_str()});
+            table = r.stringTables.insert(r.stringTables.end(), StringTableResource{ s.language, {} });
+        table->strings.push_back({ s.id, s.text.c_str() });
     }
     return r;
 }
@@ -309,7 +315,10 @@ HRSRC FindResourceA(HINSTANCE module, LPCSTR name, LPCSTR type)
     return FindResourceExA(module, type, name, ThreadLanguage());
 }
 
-HGLOBAL LoadResource(HINSTANCE, HRSRC resource) { return resource; }
+HGLOBAL LoadResource(HINSTANCE, HRSRC resource)
+{
+    return resource;
+}
 
 const void* LockResource(HGLOBAL resource)
 {
@@ -326,7 +335,8 @@ DWORD SizeofResource(HINSTANCE, HRSRC resource)
     const auto* entry = reinterpret_cast<const Entry*>(resource);
     if (entry == nullptr)
         return 0;
-    return entry->type == ResourceType::Dialog ? static_cast<DWORD>(sizeof(DialogTemplate)) : static_cast<DWORD>(entry->file.size);
+    return entry->type == ResourceType::Dialog ? static_cast<DWORD>(sizeof(DialogTemplate))
+                                               : static_cast<DWORD>(entry->file.size);
 }
 
 LANGID LanguageOfResource(HRSRC resource)
@@ -359,7 +369,8 @@ int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int bufferChars)
         return 0;
     }
     // The buffer is bufferChars bytes long: a longer text is cut at a character boundary.
-    return static_cast<int>(CopyTextBounded(buffer, static_cast<std::size_t>(bufferChars), static_cast<std::size_t>(bufferChars), found->text));
+    return static_cast<int>(CopyTextBounded(
+        buffer, static_cast<std::size_t>(bufferChars), static_cast<std::size_t>(bufferChars), found->text));
 }
 
 HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name)
@@ -393,7 +404,7 @@ const EmbeddedFile* StandardIcon(HINSTANCE module, LPCSTR name)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 HICON LoadIconA(HINSTANCE module, LPCSTR name)
 {
@@ -423,7 +434,8 @@ HANDLE LoadImageA(HINSTANCE module, LPCSTR name, UINT type, int width, int heigh
         if (entry == nullptr)
             return nullptr;
         return OnUi([&]() -> HANDLE {
-            const QPixmap pixmap = RenderPicture(entry->file, width > 0 ? width : entry->width, height > 0 ? height : entry->height);
+            const QPixmap pixmap = RenderPicture(
+                entry->file, width > 0 ? width : entry->width, height > 0 ? height : entry->height);
             return pixmap.isNull() ? nullptr : static_cast<HANDLE>(NewBitmapHandle(pixmap));
         });
     }
@@ -437,7 +449,8 @@ UINT ExtractIconExA(LPCSTR file, int index, HICON* large, HICON* small, UINT cou
     if (file == nullptr)
         return 0;
     char resolved[PATH_MAX];
-    const std::string wanted = realpath(file, resolved) != nullptr ? std::string(resolved) : std::string(file);
+    const std::string wanted
+        = realpath(file, resolved) != nullptr ? std::string(resolved) : std::string(file);
     HINSTANCE module = nullptr;
     for (HINSTANCE candidate : RegisteredModules())
         if (ModulePath(candidate) == wanted)
@@ -452,7 +465,8 @@ UINT ExtractIconExA(LPCSTR file, int index, HICON* large, HICON* small, UINT cou
         std::vector<ResourceName> names;
         for (const Entry& e : m->entries)
             if (e.type == ResourceType::Icon
-                && std::none_of(names.begin(), names.end(), [&](const ResourceName& n) { return n.id == e.name.id && n.text == e.name.text; }))
+                && std::none_of(names.begin(), names.end(),
+                    [&](const ResourceName& n) { return n.id == e.name.id && n.text == e.name.text; }))
                 names.push_back(e.name);
         std::stable_sort(names.begin(), names.end(), [](const ResourceName& a, const ResourceName& b) {
             if (a.text.empty() != b.text.empty())
@@ -462,7 +476,9 @@ UINT ExtractIconExA(LPCSTR file, int index, HICON* large, HICON* small, UINT cou
         for (const ResourceName& n : names)
             icons.push_back(ChooseByLanguage(
                 m->entries,
-                [&](const Entry& e) { return e.type == ResourceType::Icon && e.name.id == n.id && e.name.text == n.text; },
+                [&](const Entry& e) {
+                    return e.type == ResourceType::Icon && e.name.id == n.id && e.name.text == n.text;
+                },
                 ThreadLanguage()));
     }
     if (index == -1 && large == nullptr && small == nullptr)

@@ -128,7 +128,7 @@ private:
         ControlColours colours;
         if (!IsFrameOrRect())
             colours = AskControlColours(window, WM_CTLCOLORSTATIC, nullptr);
-        RunBasePaint();   // ends any painter the colour request opened on this control
+        RunBasePaint(); // ends any painter the colour request opened on this control
         QPainter p(widget);
         const QRect area = widget->rect();
         if (colours.background)
@@ -148,8 +148,8 @@ private:
         case SS_GRAYFRAME:
         case SS_WHITEFRAME:
             p.setPen(type == SS_BLACKFRAME ? palette.color(QPalette::WindowText)
-                     : type == SS_GRAYFRAME ? palette.color(QPalette::Mid)
-                                            : palette.color(QPalette::Light));
+                    : type == SS_GRAYFRAME ? palette.color(QPalette::Mid)
+                                           : palette.color(QPalette::Light));
             p.drawRect(area.adjusted(0, 0, -1, -1));
             return;
         case SS_ETCHEDFRAME:
@@ -161,7 +161,9 @@ private:
         case SS_ICON: {
             const QPixmap pixmap = PixmapOfIcon(icon, 32);
             if (!pixmap.isNull()) {
-                const QPoint at = (window.style & SS_CENTERIMAGE) ? area.center() - QPoint(pixmap.width() / 2, pixmap.height() / 2) : QPoint();
+                const QPoint at = (window.style & SS_CENTERIMAGE)
+                    ? area.center() - QPoint(pixmap.width() / 2, pixmap.height() / 2)
+                    : QPoint();
                 p.drawPixmap(at, pixmap);
             }
             return;
@@ -169,7 +171,9 @@ private:
         case SS_BITMAP: {
             const QPixmap pixmap = PixmapOfBitmap(bitmap);
             if (!pixmap.isNull()) {
-                const QPoint at = (window.style & SS_CENTERIMAGE) ? area.center() - QPoint(pixmap.width() / 2, pixmap.height() / 2) : QPoint();
+                const QPoint at = (window.style & SS_CENTERIMAGE)
+                    ? area.center() - QPoint(pixmap.width() / 2, pixmap.height() / 2)
+                    : QPoint();
                 p.drawPixmap(at, pixmap);
             }
             return;
@@ -200,11 +204,11 @@ private:
     bool ownsPicture = false;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Control> MakeStatic()
 {
     return std::make_unique<StaticControl>();
 }
 
-}  // namespace uidetail
+} // namespace uidetail

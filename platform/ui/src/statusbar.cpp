@@ -23,7 +23,10 @@ public:
     std::function<QString(QPoint)> tipAt;
 
 protected:
-    void paintEvent(QPaintEvent*) override { PaintThroughProcedure(this, [] {}); }
+    void paintEvent(QPaintEvent*) override
+    {
+        PaintThroughProcedure(this, [] {});
+    }
     bool event(QEvent* e) override
     {
         if (e->type() == QEvent::ToolTip && tipAt) {
@@ -109,7 +112,8 @@ public:
             const int index = LOWORD(wParam);
             if (index >= static_cast<int>(parts.size()))
                 return 0;
-            CopyOut(parts[static_cast<std::size_t>(index)].tip, reinterpret_cast<LPSTR>(lParam), HIWORD(wParam));
+            CopyOut(
+                parts[static_cast<std::size_t>(index)].tip, reinterpret_cast<LPSTR>(lParam), HIWORD(wParam));
             return 0;
         }
         case SB_SETBKCOLOR: {
@@ -126,7 +130,7 @@ public:
             if (rect == nullptr || static_cast<std::size_t>(wParam) >= parts.size())
                 return FALSE;
             const QRect r = PartRect(static_cast<int>(wParam));
-            *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+            *rect = RECT{ r.left(), r.top(), r.left() + r.width(), r.top() + r.height() };
             return TRUE;
         }
         case SB_SIMPLE:
@@ -163,8 +167,11 @@ private:
     {
         int left = 0;
         for (int i = 0; i < index; ++i)
-            left = parts[static_cast<std::size_t>(i)].right < 0 ? bar->width() : parts[static_cast<std::size_t>(i)].right;
-        const int right = parts[static_cast<std::size_t>(index)].right < 0 ? bar->width() : parts[static_cast<std::size_t>(index)].right;
+            left = parts[static_cast<std::size_t>(i)].right < 0 ? bar->width()
+                                                                : parts[static_cast<std::size_t>(i)].right;
+        const int right = parts[static_cast<std::size_t>(index)].right < 0
+            ? bar->width()
+            : parts[static_cast<std::size_t>(index)].right;
         return QRect(left, 0, std::max(0, right - left), bar->height());
     }
 
@@ -195,7 +202,7 @@ private:
             // A tab in the text centres what follows it; a second one right-aligns.
             const QStringList pieces = part.text.split('\t');
             const QRect inner = r.adjusted(3, 0, -3, 0);
-            const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+            const Qt::Alignment aligns[] = { Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight };
             for (int k = 0; k < std::min(3, static_cast<int>(pieces.size())); ++k)
                 p.drawText(inner, aligns[k] | Qt::AlignVCenter, pieces[k]);
         }
@@ -207,11 +214,11 @@ private:
     bool tooltips = false;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Control> MakeStatusBar()
 {
     return std::make_unique<StatusBarControl>();
 }
 
-}  // namespace uidetail
+} // namespace uidetail

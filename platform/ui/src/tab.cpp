@@ -100,7 +100,8 @@ public:
             }
             const int at = std::clamp(static_cast<int>(wParam), 0, tabs->count());
             result = tabs->insertTab(at, (item->mask & TCIF_TEXT) ? Q(item->pszText) : QString());
-            tabs->setTabData(static_cast<int>(result), QVariant::fromValue(static_cast<qlonglong>(item->lParam)));
+            tabs->setTabData(
+                static_cast<int>(result), QVariant::fromValue(static_cast<qlonglong>(item->lParam)));
             break;
         }
         case TCM_GETITEMA: {
@@ -154,11 +155,11 @@ private:
     bool programmatic = false;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Control> MakeTab()
 {
     return std::make_unique<TabControl>();
 }
 
-}  // namespace uidetail
+} // namespace uidetail

@@ -34,7 +34,7 @@ HWND focusWindow = nullptr;
 HWND activeWindow = nullptr;
 HCURSOR currentCursor = nullptr;
 
-}  // namespace
+} // namespace
 
 Window* Find(HWND hwnd)
 {
@@ -129,7 +129,7 @@ void NotifyCommand(Window& control, WORD code)
 {
     if (control.parent != nullptr)
         SendMessageA(control.parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(control.id), code),
-                     reinterpret_cast<LPARAM>(control.handle));
+            reinterpret_cast<LPARAM>(control.handle));
 }
 
 LRESULT NotifyParent(Window& control, NMHDR& header)
@@ -138,7 +138,8 @@ LRESULT NotifyParent(Window& control, NMHDR& header)
     header.idFrom = static_cast<UINT_PTR>(control.id);
     if (control.parent == nullptr)
         return 0;
-    return SendMessageA(control.parent, WM_NOTIFY, static_cast<WPARAM>(control.id), reinterpret_cast<LPARAM>(&header));
+    return SendMessageA(
+        control.parent, WM_NOTIFY, static_cast<WPARAM>(control.id), reinterpret_cast<LPARAM>(&header));
 }
 
 int CopyOut(const QString& text, LPSTR buffer, int chars)
@@ -147,7 +148,8 @@ int CopyOut(const QString& text, LPSTR buffer, int chars)
         return 0;
     const std::string utf8 = U(text);
     // The caller's buffer holds `chars` bytes: never more, and never half a character.
-    return static_cast<int>(CopyTextBounded(buffer, static_cast<std::size_t>(chars), static_cast<std::size_t>(chars), utf8));
+    return static_cast<int>(
+        CopyTextBounded(buffer, static_cast<std::size_t>(chars), static_cast<std::size_t>(chars), utf8));
 }
 
 QString WithoutMnemonics(const QString& text)
@@ -162,13 +164,28 @@ QString WithoutMnemonics(const QString& text)
     return out;
 }
 
-void SetFocusWindow(HWND hwnd) { focusWindow = hwnd; }
-HWND FocusWindow() { return focusWindow; }
-void SetActiveWindowHandle(HWND hwnd) { activeWindow = hwnd; }
-HWND ActiveWindowHandle() { return activeWindow; }
-HCURSOR& CurrentCursor() { return currentCursor; }
+void SetFocusWindow(HWND hwnd)
+{
+    focusWindow = hwnd;
+}
+HWND FocusWindow()
+{
+    return focusWindow;
+}
+void SetActiveWindowHandle(HWND hwnd)
+{
+    activeWindow = hwnd;
+}
+HWND ActiveWindowHandle()
+{
+    return activeWindow;
+}
+HCURSOR& CurrentCursor()
+{
+    return currentCursor;
+}
 
-}  // namespace uidetail
+} // namespace uidetail
 
 using namespace uidetail;
 
@@ -252,7 +269,9 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value)
         switch (index) {
         case GWLP_WNDPROC:
             old = reinterpret_cast<LONG_PTR>(w->subclass != nullptr ? w->subclass : &BuiltinEntry);
-            w->subclass = reinterpret_cast<WNDPROC>(value) == &BuiltinEntry ? nullptr : reinterpret_cast<WNDPROC>(value);
+            w->subclass = reinterpret_cast<WNDPROC>(value) == &BuiltinEntry
+                ? nullptr
+                : reinterpret_cast<WNDPROC>(value);
             return old;
         case GWLP_USERDATA:
             old = w->userData;
@@ -315,7 +334,9 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index)
             return reinterpret_cast<LONG_PTR>(w->module);
         case GWL_STYLE: {
             DWORD style = w->style & ~(WS_VISIBLE | WS_DISABLED);
-            if (w->widget && w->widget->isVisibleTo(w->widget->parentWidget() ? w->widget->parentWidget() : w->widget.data())
+            if (w->widget
+                && w->widget->isVisibleTo(
+                    w->widget->parentWidget() ? w->widget->parentWidget() : w->widget.data())
                 && !w->widget->isHidden())
                 style |= WS_VISIBLE;
             if (w->widget && !w->widget->isEnabled())
@@ -494,10 +515,14 @@ int GetWindowTextA(HWND hwnd, LPSTR buffer, int maxCount)
 {
     if (buffer != nullptr && maxCount > 0)
         buffer[0] = '\0';
-    return static_cast<int>(SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
 }
 
-int GetWindowTextLengthA(HWND hwnd) { return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
+int GetWindowTextLengthA(HWND hwnd)
+{
+    return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
 
 // ---- State ----------------------------------------------------------------------------------
 
@@ -583,7 +608,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect)
         if (w == nullptr || !w->widget)
             return FALSE;
         const QRect r = ScreenRectOf(*w);
-        *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+        *rect = RECT{ r.left(), r.top(), r.left() + r.width(), r.top() + r.height() };
         return TRUE;
     });
 }
@@ -596,7 +621,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect)
         Window* w = Find(hwnd);
         if (w == nullptr || !w->widget)
             return FALSE;
-        *rect = RECT{0, 0, w->widget->width(), w->widget->height()};
+        *rect = RECT{ 0, 0, w->widget->width(), w->widget->height() };
         return TRUE;
     });
 }
@@ -727,9 +752,9 @@ struct CursorShape {
     std::uintptr_t id;
     Qt::CursorShape shape;
 };
-constexpr CursorShape systemCursors[] = {
-    {32512, Qt::ArrowCursor}, {32513, Qt::IBeamCursor}, {32514, Qt::WaitCursor}, {32650, Qt::BusyCursor}};
-}  // namespace
+constexpr CursorShape systemCursors[] = { { 32512, Qt::ArrowCursor }, { 32513, Qt::IBeamCursor },
+    { 32514, Qt::WaitCursor }, { 32650, Qt::BusyCursor } };
+} // namespace
 
 HCURSOR LoadCursorA(HINSTANCE, LPCSTR name)
 {

@@ -17,7 +17,7 @@ namespace {
 struct Box {
     const char* text;
     short width;
-    int padding;   // pixels the control itself takes (button frame, group caption indent)
+    int padding; // pixels the control itself takes (button frame, group caption indent)
 };
 
 class DialogFont : public ::testing::Test {
@@ -34,30 +34,32 @@ protected:
 
 TEST_F(DialogFont, TemplateTextsFitTheirBoxes)
 {
-    const DialogTemplate holder{WS_POPUP, 0, 0, 0, 100, 40, "", "MS Sans Serif", 8, {}};
+    const DialogTemplate holder{ WS_POPUP, 0, 0, 0, 100, 40, "", "MS Sans Serif", 8, {} };
     HWND dialog = CreateDialogIndirectParamA(sample::Module(), &holder, nullptr, nullptr, 0);
     ASSERT_NE(dialog, nullptr);
     HDC dc = GetDC(dialog);
     SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
     const Box boxes[] = {
-        {"Serial port", 32, 0},
-        {"115,2 kBaud", 42, 0},
-        {"Anschluss", 32, 0},
-        {"Download Tool Version 4.0", 119, 0},
-        {"Copyright (C) 2004 Quadrel", 119, 0},
-        {"Change..", 33, 6},
-        {"Ändern..", 33, 6},
-        {"Übertragung abbrechen", 90, 6},
-        {"Serial communication parameter for download to PLC", 186, 12},
-        {"COM-Einstellungen für Übertragen auf SPS", 186, 12},
+        { "Serial port", 32, 0 },
+        { "115,2 kBaud", 42, 0 },
+        { "Anschluss", 32, 0 },
+        { "Download Tool Version 4.0", 119, 0 },
+        { "Copyright (C) 2004 Quadrel", 119, 0 },
+        { "Change..", 33, 6 },
+        { "Ändern..", 33, 6 },
+        { "Übertragung abbrechen", 90, 6 },
+        { "Serial communication parameter for download to PLC", 186, 12 },
+        { "COM-Einstellungen für Übertragen auf SPS", 186, 12 },
     };
     for (const Box& box : boxes) {
         SCOPED_TRACE(box.text);
         SIZE extent;
-        ASSERT_TRUE(GetTextExtentPoint32A(dc, box.text, static_cast<int>(std::string(box.text).size()), &extent));
-        RECT r{0, 0, box.width, 8};
+        ASSERT_TRUE(
+            GetTextExtentPoint32A(dc, box.text, static_cast<int>(std::string(box.text).size()), &extent));
+        RECT r{ 0, 0, box.width, 8 };
         MapDialogRect(dialog, &r);
-        EXPECT_LE(extent.cx + box.padding, r.right) << "text " << extent.cx << " px in a box of " << r.right << " px";
+        EXPECT_LE(extent.cx + box.padding, r.right)
+            << "text " << extent.cx << " px in a box of " << r.right << " px";
     }
     ReleaseDC(dialog, dc);
     DestroyWindow(dialog);
@@ -71,7 +73,7 @@ TEST_F(DialogFont, BaseUnitsAreThoseOfTheOriginalFace)
     EXPECT_EQ(units.height, 13);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -87,14 +89,15 @@ TEST(FontDescription, ReadsBackAsCreated)
         DWORD italic;
     };
     const Case cases[] = {
-        {"Times New Roman", -21, FW_BOLD, TRUE},
-        {"MS Sans Serif", -11, FW_NORMAL, FALSE},   // drawn smaller than asked for
-        {"Courier New", 20, FW_NORMAL, FALSE},      // a cell height
-        {"Arial", -13, FW_NORMAL, FALSE},
+        { "Times New Roman", -21, FW_BOLD, TRUE },
+        { "MS Sans Serif", -11, FW_NORMAL, FALSE }, // drawn smaller than asked for
+        { "Courier New", 20, FW_NORMAL, FALSE }, // a cell height
+        { "Arial", -13, FW_NORMAL, FALSE },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.face);
-        HFONT font = CreateFontA(c.height, 0, 0, 0, c.weight, c.italic, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, c.face);
+        HFONT font = CreateFontA(
+            c.height, 0, 0, 0, c.weight, c.italic, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, c.face);
         LOGFONTA described;
         ASSERT_EQ(GetObjectA(font, sizeof described, &described), static_cast<int>(sizeof described));
         EXPECT_STREQ(described.lfFaceName, c.face);
@@ -114,7 +117,7 @@ TEST(FontDescription, ReadsBackAsCreated)
         EXPECT_STREQ(again.lfFaceName, c.face);
         EXPECT_EQ(again.lfHeight, c.height);
         EXPECT_EQ(again.lfWeight, FW_BOLD);
-        for (HFONT f : {font, copy, copyOfCopy})
+        for (HFONT f : { font, copy, copyOfCopy })
             DeleteObject(f);
     }
 }
@@ -123,7 +126,8 @@ TEST(FontDescription, DialogFontIsTheTemplateFont)
 {
     sample::Register();
     EnsureUiThread();
-    HWND dialog = CreateDialogParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, nullptr, 0);
+    HWND dialog
+        = CreateDialogParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, nullptr, 0);
     ASSERT_NE(dialog, nullptr);
     auto font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
     LOGFONTA described;
@@ -133,4 +137,4 @@ TEST(FontDescription, DialogFontIsTheTemplateFont)
     DestroyWindow(dialog);
 }
 
-}  // namespace
+} // namespace

@@ -41,7 +41,8 @@ bool AnswerSetCursor(HWND dialog, UINT message, WPARAM, LPARAM, INT_PTR& result)
 TEST_F(MouseCursor, RealMouseMovesAskTheWindowUnderTheMouse)
 {
     recorder::Extra() = AnswerSetCursor;
-    HWND dialog = CreateDialogParamA(sample::Module(), MAKEINTRESOURCEA(sample::AllControlsDialog), nullptr, recorder::Procedure, 0);
+    HWND dialog = CreateDialogParamA(
+        sample::Module(), MAKEINTRESOURCEA(sample::AllControlsDialog), nullptr, recorder::Procedure, 0);
     ShowWindow(dialog, SW_SHOW);
     ProcessPendingEvents();
     const HCURSOR wait = LoadCursorA(nullptr, IDC_WAIT);
@@ -51,8 +52,8 @@ TEST_F(MouseCursor, RealMouseMovesAskTheWindowUnderTheMouse)
         int control;
     };
     // Controls made of several Qt widgets (a view's viewport, the address fields) count as one.
-    const Case cases[] = {{"button", sample::PushButton}, {"edit", sample::Edit}, {"list view", sample::ListView},
-                          {"address", sample::IpAddress}};
+    const Case cases[] = { { "button", sample::PushButton }, { "edit", sample::Edit },
+        { "list view", sample::ListView }, { "address", sample::IpAddress } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HWND control = GetDlgItem(dialog, c.control);
@@ -75,7 +76,8 @@ TEST_F(MouseCursor, RealMouseMovesAskTheWindowUnderTheMouse)
 TEST_F(MouseCursor, DisabledControlSendsTheQuestionToItsParent)
 {
     recorder::Extra() = AnswerSetCursor;
-    HWND dialog = CreateDialogParamA(sample::Module(), MAKEINTRESOURCEA(sample::AllControlsDialog), nullptr, recorder::Procedure, 0);
+    HWND dialog = CreateDialogParamA(
+        sample::Module(), MAKEINTRESOURCEA(sample::AllControlsDialog), nullptr, recorder::Procedure, 0);
     ShowWindow(dialog, SW_SHOW);
     HWND button = GetDlgItem(dialog, sample::PushButton);
     EnableWindow(button, FALSE);
@@ -95,4 +97,4 @@ TEST_F(MouseCursor, DisabledControlSendsTheQuestionToItsParent)
     DestroyWindow(dialog);
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,8 @@ protected:
         sample::Register();
         recorder::Reset();
         EnsureUiThread();
-        owner = CreateDialogParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0);
+        owner = CreateDialogParamA(
+            sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), nullptr, recorder::Procedure, 0);
         ShowWindow(owner, SW_SHOW);
         // A recent-file list as the arrow button builds it: two files, a separator, a greyed entry.
         menu = CreatePopupMenu();
@@ -85,9 +86,9 @@ TEST_F(PopupMenu, NothingChosenUnlessTheMenuOffersIt)
         bool unexpected;
     };
     const Case cases[] = {
-        {"dismissed", 0, false},
-        {"greyed entry", 5002, true},
-        {"id not in the menu", 4711, true},
+        { "dismissed", 0, false },
+        { "greyed entry", 5002, true },
+        { "id not in the menu", 4711, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,7 +109,10 @@ TEST_F(PopupMenu, ModalUserWithoutMenuAnswersChoosesNothing)
         int AnswerMessageBox(const MessageBoxRequest&) override { return IDOK; }
         std::string AnswerFileOpen(const FileOpenRequest&) override { return std::string(); }
         DialogAnswer AnswerDialog(const DialogRequest&) override { return DialogAnswer::With(IDCANCEL); }
-        INT_PTR AnswerNamedModal(const NamedModalRequest&, const std::function<INT_PTR()>&) override { return 0; }
+        INT_PTR AnswerNamedModal(const NamedModalRequest&, const std::function<INT_PTR()>&) override
+        {
+            return 0;
+        }
     } user;
     ModalUser* previous = SetModalUser(&user);
     EXPECT_EQ(TrackPopupMenu(menu, kTrackFlags, 0, 0, 0, owner, nullptr), 0);
@@ -147,23 +151,23 @@ class MenuPerson {
 public:
     explicit MenuPerson(std::function<bool()> step)
         : worker([step = std::move(step), this] {
-              const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-              while (!(done = step()) && std::chrono::steady_clock::now() < until)
-                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-          })
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!(done = step()) && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        })
     {
     }
     ~MenuPerson() { worker.join(); }
     bool Done() const { return done; }
 
 private:
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{ false };
     std::thread worker;
 };
 
 TEST_F(PopupMenu, RealMenuReturnsWhatThePersonClicked)
 {
-    std::atomic<bool> greyedRefused{false};
+    std::atomic<bool> greyedRefused{ false };
     BOOL chosen = 0;
     {
         MenuPerson person([&] {
@@ -190,4 +194,4 @@ TEST_F(PopupMenu, RealMenuDismissedChoosesNothing)
     EXPECT_FALSE(UserDismissMenu()) << "no menu is open any more";
 }
 
-}  // namespace
+} // namespace

@@ -20,7 +20,11 @@ struct Record {
 
 // How a page behaves; its PROPSHEETPAGEA lParam points here, as a host record would.
 struct PageScript {
-    PageScript(std::string pageName, Record* pageRecord) : name(std::move(pageName)), record(pageRecord) {}
+    PageScript(std::string pageName, Record* pageRecord)
+        : name(std::move(pageName))
+        , record(pageRecord)
+    {
+    }
     std::string name;
     Record* record = nullptr;
     LONG_PTR applyResult = PSNRET_NOERROR;
@@ -31,9 +35,12 @@ struct PageScript {
 
 struct Event {
     std::string page;
-    UINT code = 0;      // PSN_* or WM_INITDIALOG / WM_DESTROY
+    UINT code = 0; // PSN_* or WM_INITDIALOG / WM_DESTROY
     LPARAM lParam = 0;
-    bool operator==(const Event& other) const { return page == other.page && code == other.code && lParam == other.lParam; }
+    bool operator==(const Event& other) const
+    {
+        return page == other.page && code == other.code && lParam == other.lParam;
+    }
 };
 
 std::vector<Event>& Events()
@@ -53,20 +60,23 @@ std::vector<Event> EventsOf(UINT code)
 
 constexpr int ValueEdit = 101;
 
-const DialogTemplate childPage{WS_CHILD | DS_CONTROL, 0, 0, 0, 160, 70, "", "MS Sans Serif", 8,
-                               {{WC_STATICA, "Cycle time (1..9)", -1, WS_VISIBLE, 0, 8, 10, 70, 8},
-                                {WC_EDITA, "", ValueEdit, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 80, 8, 40, 12}}};
+const DialogTemplate childPage{ WS_CHILD | DS_CONTROL, 0, 0, 0, 160, 70, "", "MS Sans Serif", 8,
+    { { WC_STATICA, "Cycle time (1..9)", -1, WS_VISIBLE, 0, 8, 10, 70, 8 },
+        { WC_EDITA, "", ValueEdit, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 80, 8, 40, 12 } } };
 // Plug-ins may hand in a template drawn as a window of its own; the sheet still holds it inside.
-const DialogTemplate popupPage{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 0, 160, 70, "Popup caption",
-                               "MS Sans Serif", 8,
-                               {{WC_STATICA, "Node-Id", -1, WS_VISIBLE, 0, 8, 10, 70, 8},
-                                {WC_EDITA, "", ValueEdit, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 80, 8, 40, 12}}};
-const DialogTemplate largePage{WS_CHILD | DS_CONTROL, 0, 0, 0, 260, 150, "", "MS Sans Serif", 8,
-                               {{WC_BUTTONA, "Communication", -1, WS_VISIBLE | BS_GROUPBOX, 0, 6, 4, 248, 60},
-                                {WC_STATICA, "Baud rate", -1, WS_VISIBLE, 0, 14, 20, 60, 8},
-                                {WC_EDITA, "", ValueEdit, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 80, 18, 60, 12}}};
+const DialogTemplate popupPage{ WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 0, 160, 70,
+    "Popup caption", "MS Sans Serif", 8,
+    { { WC_STATICA, "Node-Id", -1, WS_VISIBLE, 0, 8, 10, 70, 8 },
+        { WC_EDITA, "", ValueEdit, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 80, 8, 40, 12 } } };
+const DialogTemplate largePage{ WS_CHILD | DS_CONTROL, 0, 0, 0, 260, 150, "", "MS Sans Serif", 8,
+    { { WC_BUTTONA, "Communication", -1, WS_VISIBLE | BS_GROUPBOX, 0, 6, 4, 248, 60 },
+        { WC_STATICA, "Baud rate", -1, WS_VISIBLE, 0, 14, 20, 60, 8 },
+        { WC_EDITA, "", ValueEdit, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, 80, 18, 60, 12 } } };
 
-PageScript* ScriptOf(HWND page) { return reinterpret_cast<PageScript*>(GetWindowLongPtrA(page, DWL_USER)); }
+PageScript* ScriptOf(HWND page)
+{
+    return reinterpret_cast<PageScript*>(GetWindowLongPtrA(page, DWL_USER));
+}
 
 HPROPSHEETPAGE MakePage(PageScript& script, const DialogTemplate& tmpl, const char* title);
 
@@ -78,10 +88,11 @@ INT_PTR PageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_INITDIALOG: {
         auto* script = reinterpret_cast<PageScript*>(reinterpret_cast<const PROPSHEETPAGEA*>(lParam)->lParam);
         SetWindowLongPtrA(page, DWL_USER, reinterpret_cast<LONG_PTR>(script));
-        Events().push_back({script->name, WM_INITDIALOG, 0});
+        Events().push_back({ script->name, WM_INITDIALOG, 0 });
         for (PageScript* added : script->adds) {
             const DialogTemplate& tmpl = added->name == "Communication" ? largePage : childPage;
-            SendMessageA(GetParent(page), PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(MakePage(*added, tmpl, added->name.c_str())));
+            SendMessageA(GetParent(page), PSM_ADDPAGE, 0,
+                reinterpret_cast<LPARAM>(MakePage(*added, tmpl, added->name.c_str())));
         }
         SetDlgItemTextA(page, ValueEdit, script->record->value);
         return TRUE;
@@ -95,7 +106,7 @@ INT_PTR PageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
         PageScript* script = ScriptOf(page);
         if (script == nullptr)
             return FALSE;
-        Events().push_back({script->name, note->hdr.code, note->lParam});
+        Events().push_back({ script->name, note->hdr.code, note->lParam });
         switch (note->hdr.code) {
         case PSN_SETACTIVE:
             if (script->pressOkOnSetActive)
@@ -125,7 +136,7 @@ INT_PTR PageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_DESTROY:
         if (PageScript* script = ScriptOf(page))
-            Events().push_back({script->name, WM_DESTROY, 0});
+            Events().push_back({ script->name, WM_DESTROY, 0 });
         return FALSE;
     default:
         return FALSE;
@@ -166,7 +177,10 @@ std::vector<std::string> TabTexts(HWND sheet)
     return texts;
 }
 
-HWND CurrentPage(HWND sheet) { return PropSheet_GetCurrentPageHwnd(sheet); }
+HWND CurrentPage(HWND sheet)
+{
+    return PropSheet_GetCurrentPageHwnd(sheet);
+}
 
 class PropertySheets : public ::testing::Test {
 protected:
@@ -186,7 +200,8 @@ protected:
     INT_PTR RunTwoPages(ScriptedUser& user, std::function<void(HWND)> act, DWORD flags = PSH_DEFAULT)
     {
         user.AnswerNextPropertySheet(DialogAnswer::RunAndAct(std::move(act)));
-        HPROPSHEETPAGE pages[] = {MakePage(first, popupPage, "First"), MakePage(second, childPage, "Second")};
+        HPROPSHEETPAGE pages[]
+            = { MakePage(first, popupPage, "First"), MakePage(second, childPage, "Second") };
         PROPSHEETHEADERA header;
         header.dwFlags = flags;
         header.hInstance = sample::Module();
@@ -198,8 +213,8 @@ protected:
 
     Record firstRecord;
     Record secondRecord;
-    PageScript first{"First", &firstRecord};
-    PageScript second{"Second", &secondRecord};
+    PageScript first{ "First", &firstRecord };
+    PageScript second{ "Second", &secondRecord };
 };
 
 TEST_F(PropertySheets, LeavingAPageAsksItAndARefusingPageStaysActive)
@@ -234,9 +249,9 @@ TEST_F(PropertySheets, LeavingAPageAsksItAndARefusingPageStaysActive)
         EXPECT_TRUE(IsWindowVisible(secondPage));
         EXPECT_FALSE(IsWindowVisible(firstPage));
         EXPECT_EQ(user.messageBoxes.size(), 1u);
-        const std::vector<Event> expected = {{"First", WM_INITDIALOG, 0}, {"First", PSN_SETACTIVE, 0},
-                                             {"First", PSN_KILLACTIVE, 0}, {"First", PSN_KILLACTIVE, 0},
-                                             {"Second", WM_INITDIALOG, 0}, {"Second", PSN_SETACTIVE, 0}};
+        const std::vector<Event> expected = { { "First", WM_INITDIALOG, 0 }, { "First", PSN_SETACTIVE, 0 },
+            { "First", PSN_KILLACTIVE, 0 }, { "First", PSN_KILLACTIVE, 0 }, { "Second", WM_INITDIALOG, 0 },
+            { "Second", PSN_SETACTIVE, 0 } };
         EXPECT_EQ(Events(), expected);
         checked = true;
         UserClick(GetDlgItem(sheet, IDCANCEL));
@@ -250,7 +265,7 @@ TEST_F(PropertySheets, OkLeavesThePageThenAppliesEveryCreatedPageAndCloses)
 {
     ScriptedUser user;
     Record thirdRecord;
-    PageScript third{"Third", &thirdRecord};
+    PageScript third{ "Third", &thirdRecord };
     user.AnswerNextPropertySheet(DialogAnswer::RunAndAct([&](HWND sheet) {
         UserType(GetDlgItem(CurrentPage(sheet), ValueEdit), "3");
         UserChooseTab(PropSheet_GetTabControl(sheet), 1);
@@ -258,16 +273,15 @@ TEST_F(PropertySheets, OkLeavesThePageThenAppliesEveryCreatedPageAndCloses)
         Events().clear();
         UserClick(GetDlgItem(sheet, IDOK));
     }));
-    HPROPSHEETPAGE pages[] = {MakePage(first, childPage, "First"), MakePage(second, childPage, "Second"),
-                              MakePage(third, childPage, "Third")};
+    HPROPSHEETPAGE pages[] = { MakePage(first, childPage, "First"), MakePage(second, childPage, "Second"),
+        MakePage(third, childPage, "Third") };
     PROPSHEETHEADERA header;
     header.pszCaption = "Target Settings";
     header.nPages = 3;
     header.phpage = pages;
     EXPECT_EQ(PropertySheetA(&header), 1);
-    const std::vector<Event> expected = {{"Second", PSN_KILLACTIVE, 0}, {"First", PSN_APPLY, TRUE},
-                                         {"Second", PSN_APPLY, TRUE}, {"First", WM_DESTROY, 0},
-                                         {"Second", WM_DESTROY, 0}};
+    const std::vector<Event> expected = { { "Second", PSN_KILLACTIVE, 0 }, { "First", PSN_APPLY, TRUE },
+        { "Second", PSN_APPLY, TRUE }, { "First", WM_DESTROY, 0 }, { "Second", WM_DESTROY, 0 } };
     EXPECT_EQ(Events(), expected) << "the page never shown is neither applied nor destroyed";
     EXPECT_STREQ(firstRecord.value, "3");
     EXPECT_STREQ(secondRecord.value, "4");
@@ -284,7 +298,7 @@ TEST_F(PropertySheets, OkWithAnInvalidFieldKeepsTheSheetOpenAndAppliesNothing)
         EXPECT_TRUE(EventsOf(PSN_APPLY).empty());
         EXPECT_EQ(user.messageBoxes.size(), 1u);
         UserType(GetDlgItem(CurrentPage(sheet), ValueEdit), "9");
-        UserPressEnter(CurrentPage(sheet));   // Enter in a page presses the sheet's OK
+        UserPressEnter(CurrentPage(sheet)); // Enter in a page presses the sheet's OK
     });
     EXPECT_EQ(result, 1);
     EXPECT_STREQ(firstRecord.value, "9");
@@ -318,8 +332,8 @@ TEST_F(PropertySheets, ApplyKeepsTheSheetOpenAndDisablesItself)
         EXPECT_TRUE(IsWindowEnabled(apply)) << "PSM_CHANGED enables Apply";
         Events().clear();
         ASSERT_TRUE(UserClick(apply));
-        const std::vector<Event> expected = {{"First", PSN_KILLACTIVE, 0}, {"First", PSN_APPLY, FALSE},
-                                             {"First", PSN_SETACTIVE, 0}};
+        const std::vector<Event> expected = { { "First", PSN_KILLACTIVE, 0 }, { "First", PSN_APPLY, FALSE },
+            { "First", PSN_SETACTIVE, 0 } };
         EXPECT_EQ(Events(), expected);
         EXPECT_TRUE(IsWindowVisible(sheet));
         EXPECT_FALSE(IsWindowEnabled(apply));
@@ -350,9 +364,9 @@ TEST_F(PropertySheets, CancelResetsEveryCreatedPage)
         LPARAM closeBox;
     };
     const Way ways[] = {
-        {"Cancel button", [](HWND sheet) { UserClick(GetDlgItem(sheet, IDCANCEL)); }, FALSE},
-        {"Escape in a page", [](HWND sheet) { UserPressEscape(CurrentPage(sheet)); }, FALSE},
-        {"close box", [](HWND sheet) { UserClose(sheet); }, TRUE},
+        { "Cancel button", [](HWND sheet) { UserClick(GetDlgItem(sheet, IDCANCEL)); }, FALSE },
+        { "Escape in a page", [](HWND sheet) { UserPressEscape(CurrentPage(sheet)); }, FALSE },
+        { "close box", [](HWND sheet) { UserClose(sheet); }, TRUE },
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -364,7 +378,8 @@ TEST_F(PropertySheets, CancelResetsEveryCreatedPage)
             way.cancel(sheet);
         });
         EXPECT_EQ(result, 0);
-        const std::vector<Event> expected = {{"First", PSN_RESET, way.closeBox}, {"Second", PSN_RESET, way.closeBox}};
+        const std::vector<Event> expected
+            = { { "First", PSN_RESET, way.closeBox }, { "Second", PSN_RESET, way.closeBox } };
         EXPECT_EQ(EventsOf(PSN_RESET), expected);
         EXPECT_TRUE(EventsOf(PSN_APPLY).empty());
         EXPECT_STREQ(secondRecord.value, "7");
@@ -375,10 +390,10 @@ TEST_F(PropertySheets, APageAddsTwoPagesWhenItIsCreated)
 {
     ScriptedUser user;
     Record shared;
-    PageScript common{"Common Parameters", &shared};
-    PageScript can{"CAN/glide-NET", &shared};
-    PageScript communication{"Communication", &shared};
-    common.adds = {&can, &communication};
+    PageScript common{ "Common Parameters", &shared };
+    PageScript can{ "CAN/glide-NET", &shared };
+    PageScript communication{ "Communication", &shared };
+    common.adds = { &can, &communication };
     std::vector<std::string> titles;
     user.AnswerNextPropertySheet(DialogAnswer::RunAndAct([&](HWND sheet) {
         titles = TabTexts(sheet);
@@ -406,10 +421,11 @@ TEST_F(PropertySheets, APageAddsTwoPagesWhenItIsCreated)
     header.nPages = 1;
     header.ppsp = &description;
     EXPECT_EQ(PropertySheetA(&header), 1);
-    EXPECT_EQ(titles, (std::vector<std::string>{"Common Parameters", "CAN/glide-NET", "Communication"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{ "Common Parameters", "CAN/glide-NET", "Communication" }));
     ASSERT_EQ(user.sheetRequests.size(), 1u);
     EXPECT_EQ(user.sheetRequests[0].caption, "LM5R");
-    const std::vector<Event> applied = {{"Common Parameters", PSN_APPLY, TRUE}, {"Communication", PSN_APPLY, TRUE}};
+    const std::vector<Event> applied
+        = { { "Common Parameters", PSN_APPLY, TRUE }, { "Communication", PSN_APPLY, TRUE } };
     EXPECT_EQ(EventsOf(PSN_APPLY), applied) << "the added page never shown is not applied";
     EXPECT_STREQ(shared.value, "8");
     EXPECT_TRUE(std::filesystem::exists(std::string(CORVANE_UI_TEST_OUTPUT) + "/property-sheet.png"));
@@ -427,7 +443,7 @@ TEST_F(PropertySheets, PagesByTemplateNameAndStringTitleAndTheStartPage)
     byName[0].lParam = reinterpret_cast<LPARAM>(&first);
     byName[1].lParam = reinterpret_cast<LPARAM>(&second);
     byName[1].dwFlags = PSP_USETITLE;
-    byName[1].pszTitle = MAKEINTRESOURCEA(3);   // string 3: "English only"
+    byName[1].pszTitle = MAKEINTRESOURCEA(3); // string 3: "English only"
     std::vector<std::string> titles;
     user.AnswerNextPropertySheet(DialogAnswer::RunAndAct([&](HWND sheet) {
         titles = TabTexts(sheet);
@@ -442,7 +458,7 @@ TEST_F(PropertySheets, PagesByTemplateNameAndStringTitleAndTheStartPage)
     header.nStartPage = 1;
     header.ppsp = byName;
     EXPECT_EQ(PropertySheetA(&header), 0);
-    EXPECT_EQ(titles, (std::vector<std::string>{"", "English only"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{ "", "English only" }));
     ASSERT_EQ(user.sheetRequests.size(), 1u);
     EXPECT_EQ(user.sheetRequests[0].caption, "Properties for RQ702");
 }
@@ -459,7 +475,7 @@ TEST_F(PropertySheets, APageMayPressOkFromItsOwnNotification)
 TEST_F(PropertySheets, ASheetNobodyExpectedIsCancelledWithoutMakingPages)
 {
     ScriptedUser user;
-    HPROPSHEETPAGE pages[] = {MakePage(first, childPage, "First")};
+    HPROPSHEETPAGE pages[] = { MakePage(first, childPage, "First") };
     PROPSHEETHEADERA header;
     header.pszCaption = "Target Settings";
     header.nPages = 1;
@@ -481,11 +497,14 @@ TEST_F(PropertySheets, AModalUserThatKnowsNoSheetsAnswersItAsADialog)
             asked = request.templateName;
             return DialogAnswer::With(1);
         }
-        INT_PTR AnswerNamedModal(const NamedModalRequest&, const std::function<INT_PTR()>&) override { return 0; }
+        INT_PTR AnswerNamedModal(const NamedModalRequest&, const std::function<INT_PTR()>&) override
+        {
+            return 0;
+        }
         std::string asked;
     } user;
     ModalUser* previous = SetModalUser(&user);
-    HPROPSHEETPAGE pages[] = {MakePage(first, childPage, "First")};
+    HPROPSHEETPAGE pages[] = { MakePage(first, childPage, "First") };
     PROPSHEETHEADERA header;
     header.nPages = 1;
     header.phpage = pages;
@@ -494,7 +513,10 @@ TEST_F(PropertySheets, AModalUserThatKnowsNoSheetsAnswersItAsADialog)
     EXPECT_EQ(user.asked, "PropertySheet");
 }
 
-INT_PTR Ignore(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR Ignore(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
 
 TEST_F(PropertySheets, UnusableDescriptionsAndHeadersAreRefused)
 {
@@ -507,13 +529,13 @@ TEST_F(PropertySheets, UnusableDescriptionsAndHeadersAreRefused)
     good.pResource = &childPage;
     good.pfnDlgProc = Ignore;
     std::vector<Case> cases;
-    cases.push_back({"size below the first version", good});
+    cases.push_back({ "size below the first version", good });
     cases.back().description.dwSize = PROPSHEETPAGEA_V1_SIZE - 1;
-    cases.push_back({"no procedure", good});
+    cases.push_back({ "no procedure", good });
     cases.back().description.pfnDlgProc = nullptr;
-    cases.push_back({"indirect without template", good});
+    cases.push_back({ "indirect without template", good });
     cases.back().description.pResource = nullptr;
-    cases.push_back({"no template name", good});
+    cases.push_back({ "no template name", good });
     cases.back().description.dwFlags = PSP_DEFAULT;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -536,7 +558,7 @@ TEST_F(PropertySheets, UnusableDescriptionsAndHeadersAreRefused)
     missing.dwFlags = PSP_DEFAULT;
     missing.hInstance = sample::Module();
     missing.pszTemplate = MAKEINTRESOURCEA(9999);
-    HPROPSHEETPAGE pages[] = {CreatePropertySheetPageA(&good), CreatePropertySheetPageA(&missing)};
+    HPROPSHEETPAGE pages[] = { CreatePropertySheetPageA(&good), CreatePropertySheetPageA(&missing) };
     PROPSHEETHEADERA header;
     header.nPages = 2;
     header.phpage = pages;
@@ -584,19 +606,21 @@ TEST_F(PropertySheets, PageCallbacksHearTheirLifetime)
     description.pfnDlgProc = PageProcedure;
     description.pfnCallback = callback;
     description.lParam = reinterpret_cast<LPARAM>(&first);
-    for (UINT answer : {1u, 0u}) {
+    for (UINT answer : { 1u, 0u }) {
         SCOPED_TRACE(answer);
         heard.clear();
         createAnswer = answer;
         ScriptedUser user;
-        user.AnswerNextPropertySheet(DialogAnswer::RunAndAct([](HWND sheet) { UserClick(GetDlgItem(sheet, IDCANCEL)); }));
+        user.AnswerNextPropertySheet(
+            DialogAnswer::RunAndAct([](HWND sheet) { UserClick(GetDlgItem(sheet, IDCANCEL)); }));
         PROPSHEETHEADERA header;
         header.dwFlags = PSH_PROPSHEETPAGE;
         header.nPages = 1;
         header.ppsp = &description;
-        EXPECT_EQ(PropertySheetA(&header), answer == 1 ? 0 : -1) << "a page that refuses to be made fails the sheet";
-        EXPECT_EQ(heard, (std::vector<UINT>{PSPCB_ADDREF, PSPCB_CREATE, PSPCB_RELEASE}));
+        EXPECT_EQ(PropertySheetA(&header), answer == 1 ? 0 : -1)
+            << "a page that refuses to be made fails the sheet";
+        EXPECT_EQ(heard, (std::vector<UINT>{ PSPCB_ADDREF, PSPCB_CREATE, PSPCB_RELEASE }));
     }
 }
 
-}  // namespace
+} // namespace

@@ -10,9 +10,9 @@ namespace recorder {
 
 struct Seen {
     UINT message = 0;
-    int id = 0;      // WM_COMMAND: control id; WM_NOTIFY: idFrom
-    UINT code = 0;   // WM_COMMAND: notification code; WM_NOTIFY: NMHDR::code
-    int item = 0;    // NM_CLICK: iItem
+    int id = 0; // WM_COMMAND: control id; WM_NOTIFY: idFrom
+    UINT code = 0; // WM_COMMAND: notification code; WM_NOTIFY: NMHDR::code
+    int item = 0; // NM_CLICK: iItem
     WPARAM wParam = 0;
     LPARAM lParam = 0;
 };
@@ -32,7 +32,7 @@ inline std::function<bool(HWND, UINT, WPARAM, LPARAM, INT_PTR&)>& Extra()
 
 inline INT_PTR Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Seen seen{message, 0, 0, 0, wParam, lParam};
+    Seen seen{ message, 0, 0, 0, wParam, lParam };
     if (message == WM_COMMAND) {
         seen.id = LOWORD(wParam);
         seen.code = HIWORD(wParam);
@@ -65,4 +65,4 @@ inline void Reset()
     Extra() = nullptr;
 }
 
-}  // namespace recorder
+} // namespace recorder

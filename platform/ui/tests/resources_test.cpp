@@ -35,13 +35,14 @@ TEST_F(Resources, DialogTemplateFollowsTheThreadLanguageWithEnglishFallback)
         LANGID thread;
         const char* caption;
         LANGID found;
-    } rows[] = {{German, "Klein", German}, {English, "Small", English}, {French, "Small", English}, {Spanish, "Small", English},
-                {MAKELANGID(LANG_GERMAN, 2), "Klein", German}};
+    } rows[] = { { German, "Klein", German }, { English, "Small", English }, { French, "Small", English },
+        { Spanish, "Small", English }, { MAKELANGID(LANG_GERMAN, 2), "Klein", German } };
     for (const Row& row : rows) {
         Use(row.thread);
         HRSRC found = FindResourceA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), RT_DIALOG);
         ASSERT_NE(found, nullptr);
-        const auto* tmpl = static_cast<const DialogTemplate*>(LockResource(LoadResource(sample::Module(), found)));
+        const auto* tmpl
+            = static_cast<const DialogTemplate*>(LockResource(LoadResource(sample::Module(), found)));
         EXPECT_STREQ(tmpl->caption, row.caption) << row.thread;
         EXPECT_EQ(LanguageOfResource(found), row.found) << row.thread;
     }
@@ -56,7 +57,9 @@ TEST_F(Resources, NamesAreNumbersHashNumbersOrTextsInAnyCase)
     EXPECT_EQ(FindResourceA(sample::Module(), MAKEINTRESOURCEA(999), RT_DIALOG), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NOT_FOUND);
     EXPECT_EQ(FindResourceA(sample::Module(), "#20x", RT_DIALOG), nullptr);
-    EXPECT_EQ(FindResourceA(reinterpret_cast<HINSTANCE>(0x1000), MAKEINTRESOURCEA(sample::PageDialog), RT_DIALOG), nullptr)
+    EXPECT_EQ(
+        FindResourceA(reinterpret_cast<HINSTANCE>(0x1000), MAKEINTRESOURCEA(sample::PageDialog), RT_DIALOG),
+        nullptr)
         << "a module that registered nothing";
 }
 
@@ -67,11 +70,11 @@ TEST_F(Resources, StringsFallBackPerEntry)
         UINT id;
         const char* text;
     } rows[] = {
-        {German, 1, "Die Datei ist kein Corvane-Font! "},
-        {German, 3, "English only"},
-        {French, 1, "Le fichier n'est pas une police"},
-        {French, 2, "Nr.       Path    "},
-        {Spanish, 2, "Nr.       Path    "},
+        { German, 1, "Die Datei ist kein Corvane-Font! " },
+        { German, 3, "English only" },
+        { French, 1, "Le fichier n'est pas une police" },
+        { French, 2, "Nr.       Path    " },
+        { Spanish, 2, "Nr.       Path    " },
     };
     for (const Row& row : rows) {
         Use(row.thread);
@@ -88,7 +91,11 @@ TEST_F(Resources, LoadStringStaysInsideTheBufferAndNeverSplitsACharacter)
     struct Row {
         int size;
         const char* text;
-    } rows[] = {{1, ""}, {3, "Gr"}, {4, "Gr"}, {5, "Gr\xC3\xB6"}, {6, "Gr\xC3\xB6"}, {7, "Gr\xC3\xB6\xC3\x9F"}, {8, "Gr\xC3\xB6\xC3\x9F" "e"}};
+    } rows[] = { { 1, "" }, { 3, "Gr" }, { 4, "Gr" }, { 5, "Gr\xC3\xB6" }, { 6, "Gr\xC3\xB6" },
+        { 7, "Gr\xC3\xB6\xC3\x9F" },
+        { 8,
+            "Gr\xC3\xB6\xC3\x9F"
+            "e" } };
     for (const Row& row : rows) {
         char buffer[16];
         std::memset(buffer, 'x', sizeof buffer);
@@ -102,7 +109,9 @@ TEST_F(Resources, LoadStringStaysInsideTheBufferAndNeverSplitsACharacter)
     EXPECT_STREQ(missing, "");
     const char* direct = nullptr;
     EXPECT_EQ(LoadStringA(sample::Module(), 4, reinterpret_cast<LPSTR>(&direct), 0), 7);
-    EXPECT_STREQ(direct, "Gr\xC3\xB6\xC3\x9F" "e");
+    EXPECT_STREQ(direct,
+        "Gr\xC3\xB6\xC3\x9F"
+        "e");
 }
 
 COLORREF PixelOf(HBITMAP bitmap, int x, int y)
@@ -120,7 +129,7 @@ TEST_F(Resources, BitmapsComeAtTheirSizeInTheThreadLanguage)
     struct Row {
         LANGID thread;
         COLORREF corner;
-    } rows[] = {{English, RGB(0, 0, 0xC0)}, {German, RGB(0xFF, 0xFF, 0)}, {Spanish, RGB(0, 0, 0xC0)}};
+    } rows[] = { { English, RGB(0, 0, 0xC0) }, { German, RGB(0xFF, 0xFF, 0) }, { Spanish, RGB(0, 0, 0xC0) } };
     for (const Row& row : rows) {
         Use(row.thread);
         HBITMAP bitmap = LoadBitmapA(sample::Module(), MAKEINTRESOURCEA(sample::BitmapPanel));
@@ -174,13 +183,13 @@ TEST_F(Resources, StandardIconsAreDrawnInTheirColours)
     struct Case {
         const char* name;
         LPCSTR id;
-        int x, y;            // a point inside the picture's coloured part
+        int x, y; // a point inside the picture's coloured part
         COLORREF colour;
     };
     const Case cases[] = {
-        {"warning", IDI_WARNING, 16, 27, RGB(0xF5, 0xC4, 0x00)},
-        {"error", IDI_ERROR, 16, 5, RGB(0xD2, 0x1F, 0x1F)},
-        {"information", IDI_INFORMATION, 16, 5, RGB(0x1F, 0x5F, 0xD2)},
+        { "warning", IDI_WARNING, 16, 27, RGB(0xF5, 0xC4, 0x00) },
+        { "error", IDI_ERROR, 16, 5, RGB(0xD2, 0x1F, 0x1F) },
+        { "information", IDI_INFORMATION, 16, 5, RGB(0x1F, 0x5F, 0xD2) },
     };
     HBITMAP canvas = CreateCompatibleBitmap(nullptr, 32, 32);
     HDC memory = CreateCompatibleDC(nullptr);
@@ -199,4 +208,4 @@ TEST_F(Resources, StandardIconsAreDrawnInTheirColours)
     EXPECT_EQ(LoadIconA(sample::Module(), IDI_WARNING), nullptr) << "a module's own ids are its own";
 }
 
-}  // namespace
+} // namespace

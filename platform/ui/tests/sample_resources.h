@@ -48,4 +48,4 @@ const DialogTemplate& AllControlsTemplate();
 void Register();
 HINSTANCE Module();
 
-}  // namespace sample
+} // namespace sample

@@ -20,7 +20,8 @@ protected:
         sample::Register();
         recorder::Reset();
         EnsureUiThread();
-        dialog = CreateDialogParamA(sample::Module(), MAKEINTRESOURCEA(sample::AllControlsDialog), nullptr, recorder::Procedure, 0);
+        dialog = CreateDialogParamA(
+            sample::Module(), MAKEINTRESOURCEA(sample::AllControlsDialog), nullptr, recorder::Procedure, 0);
         ASSERT_NE(dialog, nullptr);
         ShowWindow(dialog, SW_SHOW);
         ProcessPendingEvents();
@@ -50,7 +51,7 @@ TEST(RegisteredMessages, SameNameSameNumberFromC000)
 // announces states with blocking sends. Nothing may deadlock.
 TEST_F(Threads, WorkerSendsAreServedWhileTheUserInterfaceWaitsInItsLoop)
 {
-    std::atomic<int> state{11};
+    std::atomic<int> state{ 11 };
     std::thread::id handledOn;
     recorder::Extra() = [&](HWND, UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
         if (message != WM_PRIVATE_STATE)
@@ -60,9 +61,9 @@ TEST_F(Threads, WorkerSendsAreServedWhileTheUserInterfaceWaitsInItsLoop)
         result = TRUE;
         return true;
     };
-    std::atomic<int> replies{0};
+    std::atomic<int> replies{ 0 };
     std::thread worker([&] {
-        for (int s : {12, 13}) {
+        for (int s : { 12, 13 }) {
             SendMessageA(dialog, WM_PRIVATE_STATE, static_cast<WPARAM>(s), 0);
             ++replies;
         }
@@ -108,7 +109,8 @@ TEST_F(Threads, WorkerSendsAreServedInsideAModalDialog)
         }
         return FALSE;
     };
-    const INT_PTR result = DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), dialog, proc, 0);
+    const INT_PTR result
+        = DialogBoxParamA(sample::Module(), MAKEINTRESOURCEA(sample::SmallDialog), dialog, proc, 0);
     worker.join();
     EXPECT_EQ(result, 42);
     EXPECT_FALSE(IsWindow(modal));
@@ -126,7 +128,7 @@ TEST_F(Threads, PostedMessagesWaitForTheLoopAndKeepTheirOrder)
     for (const auto& seen : recorder::Log())
         if (seen.message == first)
             order.push_back(seen.wParam);
-    EXPECT_EQ(order, (std::vector<WPARAM>{1, 2, 3}));
+    EXPECT_EQ(order, (std::vector<WPARAM>{ 1, 2, 3 }));
     EXPECT_FALSE(PostMessageA(reinterpret_cast<HWND>(0x12345), first, 0, 0));
 }
 
@@ -158,7 +160,8 @@ LRESULT CountPaints(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 TEST_F(Threads, PaintPumpRepaintsAndDispatchesNothingElse)
 {
     HWND progress = GetDlgItem(dialog, sample::Progress);
-    builtinProgress = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(progress, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountPaints)));
+    builtinProgress = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(progress, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountPaints)));
     int timerTicks = 0;
     static int* ticks = nullptr;
     ticks = &timerTicks;
@@ -196,10 +199,11 @@ TEST_F(Threads, TimersRunOnThePlatformTimeScale)
     while (ticks < 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
         ProcessPendingEvents(10);
     EXPECT_GE(ticks, 2);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "2000 ms at scale 0.01 is 20 ms";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2))
+        << "2000 ms at scale 0.01 is 20 ms";
     EXPECT_TRUE(KillTimer(dialog, 1));
     EXPECT_FALSE(KillTimer(dialog, 1));
     SetTimeScale(1.0);
 }
 
-}  // namespace
+} // namespace

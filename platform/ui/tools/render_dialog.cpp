@@ -47,7 +47,8 @@ int main(int argc, char** argv)
         else if (arg == "--list")
             list = true;
         else {
-            std::fprintf(stderr, "usage: render-dialog --module FILE (--list | --dialog ID [--lang L] --out PNG)\n");
+            std::fprintf(
+                stderr, "usage: render-dialog --module FILE (--list | --dialog ID [--lang L] --out PNG)\n");
             return 2;
         }
     }

@@ -41,7 +41,7 @@ bool SimArgumentReader::LineRate(std::uint32_t defaultBaud, std::uint32_t& bytes
 {
     constexpr std::string_view kOption = "--baud-rate-limit";
     if (m_option == kOption) {
-        bytesPerSecond = defaultBaud / 10;  // 8N1: ten bits on the line per byte
+        bytesPerSecond = defaultBaud / 10; // 8N1: ten bits on the line per byte
         ok = true;
         return true;
     }

@@ -62,7 +62,9 @@ std::vector<std::string> ReadInfo(Controller& c)
 
 class TempDir {
 public:
-    TempDir() : path_(std::filesystem::temp_directory_path() / ("gwsvc_" + std::to_string(getpid()) + "_" + std::to_string(counter_++)))
+    TempDir()
+        : path_(std::filesystem::temp_directory_path()
+            / ("gwsvc_" + std::to_string(getpid()) + "_" + std::to_string(counter_++)))
     {
         std::filesystem::remove_all(path_);
     }
@@ -81,11 +83,12 @@ Bytes ReadWhole(const std::filesystem::path& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace
+} // namespace
 
 TEST(DeviceInfoService, PartsCarryOneLineEachAndCountUp)
 {
-    const SimConfig config = Config({"--os-version", "V3.14", "--serial-number", "SN-42", "--info-line", "Boot loader: 1.2"});
+    const SimConfig config
+        = Config({ "--os-version", "V3.14", "--serial-number", "SN-42", "--info-line", "Boot loader: 1.2" });
     Controller c = LoggedIn(config);
     Bytes reply = HandleServiceRequest(c, InfoFirst());
     ASSERT_GE(reply.size(), 8u);
@@ -105,7 +108,7 @@ TEST(DeviceInfoService, PartsCarryOneLineEachAndCountUp)
     EXPECT_EQ(lines[0].substr(lines[0].rfind(' ') + 1), "RQ-CPU601");
     EXPECT_EQ(lines[1].substr(lines[1].rfind(':') + 2), "V3.14");
 
-    const SimConfig typed = Config({"--target-type", "LM5R-341", "--no-card"});
+    const SimConfig typed = Config({ "--target-type", "LM5R-341", "--no-card" });
     Controller other = LoggedIn(typed, "whatever");
     const auto typedLines = ReadInfo(other);
     EXPECT_EQ(typedLines.at(0), "Processor Type: LM5R-341");
@@ -127,15 +130,15 @@ TEST(DeviceInfoService, BadRequestsAreRefused)
         bool loggedIn;
         std::uint8_t status;
     } cases[] = {
-        {"code only", {0x92}, true, 2},
-        {"unknown command word", Command("metricz"), true, 2},
-        {"word without its zero", unterminated, true, 2},
-        {"a byte too many", trailing, true, 2},
-        {"header bytes not zero", nonZero, true, 2},
-        {"next part short", {0x92, 1, 0, 1}, true, 2},
-        {"next part past the last", InfoNext(5), true, 2},
-        {"not logged in", InfoFirst(), false, 3},
-        {"update not logged in", Update(), false, 3},
+        { "code only", { 0x92 }, true, 2 },
+        { "unknown command word", Command("metricz"), true, 2 },
+        { "word without its zero", unterminated, true, 2 },
+        { "a byte too many", trailing, true, 2 },
+        { "header bytes not zero", nonZero, true, 2 },
+        { "next part short", { 0x92, 1, 0, 1 }, true, 2 },
+        { "next part past the last", InfoNext(5), true, 2 },
+        { "not logged in", InfoFirst(), false, 3 },
+        { "update not logged in", Update(), false, 3 },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -154,7 +157,7 @@ TEST(DeviceInfoService, BadRequestsAreRefused)
 
 TEST(UpdateService, ControllerLeavesForItsBootLoaderOnce)
 {
-    SimConfig config = Config({"--device", "RQ-CPU601,flags=4,port=/dev/pts/9"});
+    SimConfig config = Config({ "--device", "RQ-CPU601,flags=4,port=/dev/pts/9" });
     Controller c = LoggedIn(config);
     EXPECT_EQ(c.port, "/dev/pts/9");
     std::vector<std::string> calls;
@@ -163,15 +166,16 @@ TEST(UpdateService, ControllerLeavesForItsBootLoaderOnce)
     ASSERT_FALSE(reply.empty());
     EXPECT_EQ(reply[0], 0);
     EXPECT_TRUE(c.waitsForSerialDownload);
-    EXPECT_EQ(calls, std::vector<std::string>{"RQ-CPU601 /dev/pts/9"});
+    EXPECT_EQ(calls, std::vector<std::string>{ "RQ-CPU601 /dev/pts/9" });
 }
 
 TEST(CardTransferService, FilesArriveByteForByte)
 {
-    for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(3999), std::size_t(4000), std::size_t(4001), std::size_t(8000), std::size_t(12345)}) {
+    for (std::size_t size : { std::size_t(0), std::size_t(1), std::size_t(3999), std::size_t(4000),
+             std::size_t(4001), std::size_t(8000), std::size_t(12345) }) {
         SCOPED_TRACE(size);
         TempDir dir;
-        const SimConfig config = Config({"--card-dir", dir.str()});
+        const SimConfig config = Config({ "--card-dir", dir.str() });
         Controller c = LoggedIn(config);
         const Bytes file = Pattern(size);
         const auto sequence = CardSequence("OS601.osx", file);
@@ -188,46 +192,53 @@ TEST(CardTransferService, FilesArriveByteForByte)
 TEST(CardTransferService, MalformedAndRefusedBlocks)
 {
     const Bytes full = Pattern(4000);
-    Bytes oddField = CardFirst("abc", {1, 2}, false);  // field of 4 for "abc": make it 5
+    Bytes oddField = CardFirst("abc", { 1, 2 }, false); // field of 4 for "abc": make it 5
     oddField[4] = 5;
     oddField.insert(oddField.begin() + 10, 0);
-    Bytes unpadded = CardFirst("abcd", {1}, false);  // "abcd" needs 6; claim 5
+    Bytes unpadded = CardFirst("abcd", { 1 }, false); // "abcd" needs 6; claim 5
     unpadded[4] = 5;
     unpadded.erase(unpadded.begin() + 11);
-    Bytes dirty = CardFirst("ab", {1}, false);
-    dirty[9] = 'x';  // a byte of the padding
-    Bytes lengthBeyond = CardFirst("a.osx", {1, 2, 3}, false);
+    Bytes dirty = CardFirst("ab", { 1 }, false);
+    dirty[9] = 'x'; // a byte of the padding
+    Bytes lengthBeyond = CardFirst("a.osx", { 1, 2, 3 }, false);
     lengthBeyond[2] = 4;
-    Bytes tooLong = CardFirst(std::string(998, 'n'), full, true);  // 6 + 1000 + 4000 > 5000
+    Bytes tooLong = CardFirst(std::string(998, 'n'), full, true); // 6 + 1000 + 4000 > 5000
     const struct {
         const char* what;
         std::vector<Bytes> sequence;
         std::uint8_t lastStatus;
         const char* options;
     } cases[] = {
-        {"short", {{0x2F, 0, 0}}, 2, ""},
-        {"odd name field", {oddField}, 2, ""},
-        {"name field too short", {unpadded}, 2, ""},
-        {"padding not zero", {dirty}, 2, ""},
-        {"data length beyond the request", {lengthBeyond}, 2, ""},
-        {"more with a short block", {CardFirst("a.osx", Pattern(10), true)}, 2, ""},
-        {"full block claimed as last", {CardFirst("a.osx", full, false)}, 2, ""},
-        {"flag neither 0 nor 1", {[&] { Bytes b = CardFirst("a.osx", {1}, false); b[1] = 2; return b; }()}, 2, ""},
-        {"first request above 5000 bytes", {tooLong}, 2, ""},
-        {"folder in the name", {CardFirst("../a.osx", {1}, false)}, 6, ""},
-        {"empty name", {CardFirst("", {1}, false)}, 6, ""},
-        {"continuation without a start", {CardNext({1, 2}, false)}, 7, ""},
-        {"continuation after the last block", {CardFirst("a.osx", {1}, false), CardNext({1}, false)}, 7, ""},
-        {"card full", {CardSequence("a.osx", Pattern(8000))[0], CardSequence("a.osx", Pattern(8000))[1]}, 5, "--card-free=7999"},
-        {"no card", {CardFirst("a.osx", {1}, false)}, 4, "--no-card"},
+        { "short", { { 0x2F, 0, 0 } }, 2, "" },
+        { "odd name field", { oddField }, 2, "" },
+        { "name field too short", { unpadded }, 2, "" },
+        { "padding not zero", { dirty }, 2, "" },
+        { "data length beyond the request", { lengthBeyond }, 2, "" },
+        { "more with a short block", { CardFirst("a.osx", Pattern(10), true) }, 2, "" },
+        { "full block claimed as last", { CardFirst("a.osx", full, false) }, 2, "" },
+        { "flag neither 0 nor 1", { [&] {
+             Bytes b = CardFirst("a.osx", { 1 }, false);
+             b[1] = 2;
+             return b;
+         }() },
+            2, "" },
+        { "first request above 5000 bytes", { tooLong }, 2, "" },
+        { "folder in the name", { CardFirst("../a.osx", { 1 }, false) }, 6, "" },
+        { "empty name", { CardFirst("", { 1 }, false) }, 6, "" },
+        { "continuation without a start", { CardNext({ 1, 2 }, false) }, 7, "" },
+        { "continuation after the last block", { CardFirst("a.osx", { 1 }, false), CardNext({ 1 }, false) },
+            7, "" },
+        { "card full", { CardSequence("a.osx", Pattern(8000))[0], CardSequence("a.osx", Pattern(8000))[1] },
+            5, "--card-free=7999" },
+        { "no card", { CardFirst("a.osx", { 1 }, false) }, 4, "--no-card" },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         std::vector<std::string> options;
         if (std::string(k.options) == "--card-free=7999")
-            options = {"--card-free", "7999"};
+            options = { "--card-free", "7999" };
         else if (*k.options)
-            options = {k.options};
+            options = { k.options };
         const SimConfig config = Config(options);
         Controller c = LoggedIn(config);
         const auto replies = Send(c, k.sequence);
@@ -238,7 +249,7 @@ TEST(CardTransferService, MalformedAndRefusedBlocks)
         }
         // After a refusal the transfer is over: a continuation is not taken.
         const std::size_t stored = c.cardFiles.size();
-        EXPECT_NE(HandleServiceRequest(c, CardNext({1}, false))[0], 0);
+        EXPECT_NE(HandleServiceRequest(c, CardNext({ 1 }, false))[0], 0);
         EXPECT_EQ(c.cardFiles.size(), stored);
     }
 }
@@ -247,7 +258,7 @@ TEST(CardTransferService, NeedsLogin)
 {
     const SimConfig config;
     Controller c = MakeController(config, "X");
-    EXPECT_EQ(HandleServiceRequest(c, CardFirst("a.osx", {1}, false))[0], 3);
+    EXPECT_EQ(HandleServiceRequest(c, CardFirst("a.osx", { 1 }, false))[0], 3);
     EXPECT_TRUE(c.cardFiles.empty());
 }
 
@@ -259,13 +270,17 @@ TEST(PanelFileService, FontsAndTextsArriveByteForByte)
         std::size_t packets;
         const char* stored;
     } cases[] = {
-        {0x5A, 0, 1, "fonts/F.xft"},    {0x5A, 1024, 2, "fonts/F.xft"}, {0x5A, 1025, 3, "fonts/F.xft"},
-        {0x5A, 5000, 6, "fonts/F.xft"}, {0x5B, 3000, 4, "F.xft"},       {0x5B, 65535, 65, "F.xft"},
+        { 0x5A, 0, 1, "fonts/F.xft" },
+        { 0x5A, 1024, 2, "fonts/F.xft" },
+        { 0x5A, 1025, 3, "fonts/F.xft" },
+        { 0x5A, 5000, 6, "fonts/F.xft" },
+        { 0x5B, 3000, 4, "F.xft" },
+        { 0x5B, 65535, 65, "F.xft" },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.command) + " " + std::to_string(k.size));
         TempDir dir;
-        const SimConfig config = Config({"--halted", "--card-dir", dir.str()});
+        const SimConfig config = Config({ "--halted", "--card-dir", dir.str() });
         Controller c = LoggedIn(config, "RQ-CPU601 Lumen");
         const Bytes file = Pattern(k.size, k.command);
         const auto sequence = PanelSequence(k.command, "F.xft", file);
@@ -285,7 +300,7 @@ TEST(PanelFileService, ErrorsCarryTheirCodes)
     const Bytes file = Pattern(2048);
     auto fontFile = PanelSequence(0x5A, "F.xft", file);
     auto skipped = fontFile;
-    skipped.erase(skipped.begin() + 1);  // block 3 right after the header
+    skipped.erase(skipped.begin() + 1); // block 3 right after the header
     auto lastFlagged = fontFile;
     lastFlagged[2][1] = 1;
     auto earlyEnd = fontFile;
@@ -304,22 +319,25 @@ TEST(PanelFileService, ErrorsCarryTheirCodes)
         std::vector<std::string> options;
         std::uint16_t code;
     } cases[] = {
-        {"running controller", {PanelHeader(0x5A, "F.xft", 10)}, {}, 1028},
-        {"no card", {PanelHeader(0x5A, "F.xft", 10)}, {"--halted", "--no-card"}, 1043},
-        {"folder in the name", {PanelHeader(0x5A, "a\\F.xft", 10)}, {"--halted"}, 1044},
-        {"font beyond the free space", {PanelHeader(0x5A, "F.xft", 3000)}, {"--halted", "--card-free", "2999"}, 1045},
-        {"text beyond the free space", {PanelHeader(0x5B, "T.xtd", 3000)}, {"--halted", "--card-free", "2999"}, 1049},
-        {"text too large", {PanelHeader(0x5B, "T.xtd", 40000)}, {"--halted", "--text-limit", "32768"}, 1051},
-        {"header cut short", {{0x5A, 1, 1, 0, 10}}, {"--halted"}, 1046},
-        {"name without its zero", {unterminated}, {"--halted"}, 1046},
-        {"text header cut short", {{0x5B, 1, 1, 0, 10}}, {"--halted"}, 1050},
-        {"data without a header", {PanelData(0x5A, false, 2, {1})}, {"--halted"}, 1046},
-        {"block skipped", skipped, {"--halted"}, 1046},
-        {"last packet flagged as more", lastFlagged, {"--halted"}, 1046},
-        {"more flag cleared early", {earlyEnd[0], earlyEnd[1]}, {"--halted"}, 1046},
-        {"command changes inside a file", switched, {"--halted"}, 1050},
-        {"trailing bytes missing", {noTrailer[0], noTrailer[1]}, {"--halted"}, 1046},
-        {"more than 1024 data bytes", bigCount, {"--halted"}, 1046},
+        { "running controller", { PanelHeader(0x5A, "F.xft", 10) }, {}, 1028 },
+        { "no card", { PanelHeader(0x5A, "F.xft", 10) }, { "--halted", "--no-card" }, 1043 },
+        { "folder in the name", { PanelHeader(0x5A, "a\\F.xft", 10) }, { "--halted" }, 1044 },
+        { "font beyond the free space", { PanelHeader(0x5A, "F.xft", 3000) },
+            { "--halted", "--card-free", "2999" }, 1045 },
+        { "text beyond the free space", { PanelHeader(0x5B, "T.xtd", 3000) },
+            { "--halted", "--card-free", "2999" }, 1049 },
+        { "text too large", { PanelHeader(0x5B, "T.xtd", 40000) }, { "--halted", "--text-limit", "32768" },
+            1051 },
+        { "header cut short", { { 0x5A, 1, 1, 0, 10 } }, { "--halted" }, 1046 },
+        { "name without its zero", { unterminated }, { "--halted" }, 1046 },
+        { "text header cut short", { { 0x5B, 1, 1, 0, 10 } }, { "--halted" }, 1050 },
+        { "data without a header", { PanelData(0x5A, false, 2, { 1 }) }, { "--halted" }, 1046 },
+        { "block skipped", skipped, { "--halted" }, 1046 },
+        { "last packet flagged as more", lastFlagged, { "--halted" }, 1046 },
+        { "more flag cleared early", { earlyEnd[0], earlyEnd[1] }, { "--halted" }, 1046 },
+        { "command changes inside a file", switched, { "--halted" }, 1050 },
+        { "trailing bytes missing", { noTrailer[0], noTrailer[1] }, { "--halted" }, 1046 },
+        { "more than 1024 data bytes", bigCount, { "--halted" }, 1046 },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -342,24 +360,24 @@ TEST(ServiceFaults, InjectedWhereAsked)
     const struct {
         const char* fault;
         std::vector<Bytes> sequence;
-        std::size_t failingIndex;  // the request that meets the fault
+        std::size_t failingIndex; // the request that meets the fault
         bool dropped;
-        int status;  // byte 0 of the failing reply, -1 when dropped
+        int status; // byte 0 of the failing reply, -1 when dropped
         std::uint16_t code;
     } cases[] = {
-        {"card:error=9@2", card, 1, false, 9, 0},
-        {"card:drop@3", card, 2, true, -1, 0},
-        {"card:error=9", card, 0, false, 9, 0},
-        {"font:error=1028@1", font, 0, false, 1, 1028},
-        {"font:error=1030@3", font, 2, false, 1, 1030},
-        {"text:drop@2", text, 1, true, -1, 0},
-        {"info:error=6@2", {InfoFirst(), InfoNext(1)}, 1, false, 6, 0},
-        {"info:drop@1", {InfoFirst()}, 0, true, -1, 0},
-        {"update:error=8", {Update()}, 0, false, 8, 0},
+        { "card:error=9@2", card, 1, false, 9, 0 },
+        { "card:drop@3", card, 2, true, -1, 0 },
+        { "card:error=9", card, 0, false, 9, 0 },
+        { "font:error=1028@1", font, 0, false, 1, 1028 },
+        { "font:error=1030@3", font, 2, false, 1, 1030 },
+        { "text:drop@2", text, 1, true, -1, 0 },
+        { "info:error=6@2", { InfoFirst(), InfoNext(1) }, 1, false, 6, 0 },
+        { "info:drop@1", { InfoFirst() }, 0, true, -1, 0 },
+        { "update:error=8", { Update() }, 0, false, 8, 0 },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.fault);
-        const SimConfig config = Config({"--halted", "--fault", k.fault});
+        const SimConfig config = Config({ "--halted", "--fault", k.fault });
         Controller c = LoggedIn(config);
         for (std::size_t i = 0; i < k.failingIndex; ++i)
             ASSERT_EQ(HandleServiceRequest(c, k.sequence[i]).at(0), 0) << "request " << i;
@@ -381,7 +399,7 @@ TEST(ServiceFaults, InjectedWhereAsked)
 
 TEST(ServiceFaults, SlowRepliesOnlyAtTheirBlock)
 {
-    const SimConfig config = Config({"--fault", "card:slow=2500@2", "--fault", "card:slow=100@2"});
+    const SimConfig config = Config({ "--fault", "card:slow=2500@2", "--fault", "card:slow=100@2" });
     Controller c = LoggedIn(config);
     const auto sequence = CardSequence("a.osx", Pattern(8000));
     std::vector<unsigned> delays;
@@ -390,12 +408,12 @@ TEST(ServiceFaults, SlowRepliesOnlyAtTheirBlock)
         delays.push_back(c.replyDelayMs);
         c.replyDelayMs = 0;
     }
-    EXPECT_EQ(delays, (std::vector<unsigned>{0, 2600, 0}));
+    EXPECT_EQ(delays, (std::vector<unsigned>{ 0, 2600, 0 }));
 }
 
 TEST(ServiceFaults, UpdateDropStillLeavesForTheBootLoader)
 {
-    const SimConfig config = Config({"--fault", "update:drop"});
+    const SimConfig config = Config({ "--fault", "update:drop" });
     Controller c = LoggedIn(config);
     int calls = 0;
     c.onSerialDownloadWait = [&](const Controller&) { ++calls; };
@@ -417,8 +435,8 @@ TEST(SimOptions, FaultSpecifications)
     ASSERT_TRUE(ParseFault("info:slow=300", fault, error)) << error;
     EXPECT_EQ(fault.kind, FaultKind::Slow);
     EXPECT_EQ(fault.block, 0u);
-    for (const char* bad : {"", "card", "card:", "disk:drop", "card:drop=3", "card:error", "card:error=0",
-                            "card:error=256", "card:explode", "card:drop@0", "card:drop@x", "card:slow=-1"}) {
+    for (const char* bad : { "", "card", "card:", "disk:drop", "card:drop=3", "card:error", "card:error=0",
+             "card:error=256", "card:explode", "card:drop@0", "card:drop@x", "card:slow=-1" }) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ParseFault(bad, fault, error));
         EXPECT_FALSE(error.empty());

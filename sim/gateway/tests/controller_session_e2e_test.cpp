@@ -23,7 +23,7 @@ namespace {
 HWND const kWindow = reinterpret_cast<HWND>(0x2468);
 
 struct Answer {
-    WPARAM kind = 0;  // GATEWAY_REPLY_READY or GATEWAY_CONNECTION_LOST
+    WPARAM kind = 0; // GATEWAY_REPLY_READY or GATEWAY_CONNECTION_LOST
     Bytes reply;
 };
 
@@ -52,7 +52,7 @@ int FirstByteOnPort(const std::string& port, int realMs)
     tcgetattr(fd, &tio);
     cfmakeraw(&tio);
     tcsetattr(fd, TCSANOW, &tio);
-    pollfd p{fd, POLLIN, 0};
+    pollfd p{ fd, POLLIN, 0 };
     std::uint8_t b = 0;
     const int result = poll(&p, 1, realMs) > 0 && read(fd, &b, 1) == 1 ? b : -1;
     close(fd);
@@ -63,8 +63,9 @@ class ControllerSessionE2E : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        scratch_ = std::filesystem::temp_directory_path() / ("gwsvc_e2e_" + std::to_string(getpid()) + "_" +
-                                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        scratch_ = std::filesystem::temp_directory_path()
+            / ("gwsvc_e2e_" + std::to_string(getpid()) + "_"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(scratch_);
         std::filesystem::create_directories(scratch_);
     }
@@ -82,7 +83,8 @@ protected:
     // to it and logs in.
     bool Start(std::vector<std::string> options)
     {
-        options.insert(options.end(), {"--device", "RQ-CPU601,flags=4,port=COM2", "--card-dir", CardDir(), "--record", RecordFile()});
+        options.insert(options.end(),
+            { "--device", "RQ-CPU601,flags=4,port=COM2", "--card-dir", CardDir(), "--record", RecordFile() });
         sim_ = std::make_unique<GatewaySimProcess>(options);
         return sim_->Running() && Open() && Login();
     }
@@ -103,7 +105,8 @@ protected:
     bool Login()
     {
         Notification n{};
-        return GSymLogin(channel_) && log_.NextCompletion(n) && n.kind == GATEWAY_REPLY_READY && GSymLoginResult(channel_) != 0;
+        return GSymLogin(channel_) && log_.NextCompletion(n) && n.kind == GATEWAY_REPLY_READY
+            && GSymLoginResult(channel_) != 0;
     }
 
     void Close()
@@ -123,7 +126,8 @@ protected:
         answer.kind = n.kind;
         if (n.kind == GATEWAY_REPLY_READY) {
             answer.reply.resize(static_cast<std::size_t>(n.value));
-            EXPECT_EQ(GClientRead(channel_, answer.reply.data(), static_cast<DWORD>(answer.reply.size())), answer.reply.size());
+            EXPECT_EQ(GClientRead(channel_, answer.reply.data(), static_cast<DWORD>(answer.reply.size())),
+                answer.reply.size());
         }
         return answer;
     }
@@ -136,18 +140,18 @@ protected:
     std::filesystem::path scratch_;
 };
 
-#define START_SIM(...)                                                                                   \
-    do {                                                                                                 \
-        if (access(GatewaySimProcess::ProgramPath().c_str(), X_OK) != 0)                                 \
-            GTEST_SKIP() << GatewaySimProcess::ProgramPath() << " is not built (target gateway-sim)";    \
+#define START_SIM(...)                                                                                       \
+    do {                                                                                                     \
+        if (access(GatewaySimProcess::ProgramPath().c_str(), X_OK) != 0)                                     \
+            GTEST_SKIP() << GatewaySimProcess::ProgramPath() << " is not built (target gateway-sim)";        \
         ASSERT_TRUE(Start(__VA_ARGS__)) << (sim_ ? sim_->Problem() : "") << " " << gateway::LastErrorText(); \
     } while (0)
 
-}  // namespace
+} // namespace
 
 TEST_F(ControllerSessionE2E, DeviceInformationThenUpdateHandsOverToTheBootLoader)
 {
-    START_SIM({"--os-version", "V4.01", "--serial-number", "77"});
+    START_SIM({ "--os-version", "V4.01", "--serial-number", "77" });
     std::vector<std::string> lines;
     Answer a = Request(InfoFirst());
     while (a.kind == GATEWAY_REPLY_READY && a.reply.size() >= 8 && lines.size() < 50) {
@@ -181,12 +185,15 @@ TEST_F(ControllerSessionE2E, DeviceInformationThenUpdateHandsOverToTheBootLoader
 
 TEST_F(ControllerSessionE2E, UpdateStartsTheBootLoaderOnTheDevicesPort)
 {
-    if (access((std::filesystem::path(GatewaySimProcess::ProgramPath()).parent_path() / "smallboot-sim").c_str(), X_OK) != 0)
+    if (access(
+            (std::filesystem::path(GatewaySimProcess::ProgramPath()).parent_path() / "smallboot-sim").c_str(),
+            X_OK)
+        != 0)
         GTEST_SKIP() << "smallboot-sim is not built (target smallboot-sim)";
     const std::string link = (scratch_ / "ttyBoot").string();
     // The first device is the one the channel opens to; its port is where the PC will look.
-    START_SIM({"--device", "RQ-CPU601B,flags=4,port=" + link, "--serial-boot-loader",
-               "smallboot-sim --target-type CPU383 --announce-ms 50"});
+    START_SIM({ "--device", "RQ-CPU601B,flags=4,port=" + link, "--serial-boot-loader",
+        "smallboot-sim --target-type CPU383 --announce-ms 50" });
     const Answer a = Request(Update());
     ASSERT_EQ(a.kind, GATEWAY_REPLY_READY);
     EXPECT_EQ(a.reply.at(0), 0);
@@ -212,10 +219,10 @@ TEST_F(ControllerSessionE2E, CardFileArrivesBlockByBlock)
 
 TEST_F(ControllerSessionE2E, FontsAndTextDatabaseArrive)
 {
-    START_SIM({"--halted"});
+    START_SIM({ "--halted" });
     const Bytes font1 = Pattern(1025, 1), font2 = Pattern(0, 2), text = Pattern(4096, 3);
-    for (const auto& sequence : {PanelSequence(0x5A, "Big.xft", font1), PanelSequence(0x5A, "Empty.xft", font2),
-                                 PanelSequence(0x5B, "Texts.xtd", text)}) {
+    for (const auto& sequence : { PanelSequence(0x5A, "Big.xft", font1),
+             PanelSequence(0x5A, "Empty.xft", font2), PanelSequence(0x5B, "Texts.xtd", text) }) {
         for (const Bytes& packet : sequence) {
             const Answer a = Request(packet);
             ASSERT_EQ(a.kind, GATEWAY_REPLY_READY);
@@ -242,19 +249,19 @@ TEST_F(ControllerSessionE2E, FaultsOnRequest)
         std::uint8_t status;
         std::uint16_t code;
     } cases[] = {
-        {"card:error=5@2", card, 1, false, 5, 0},
-        {"card:drop@3", card, 2, true, 0, 0},
-        {"font:error=1028@1", font, 0, false, 1, 1028},
-        {"font:error=1047@3", font, 2, false, 1, 1047},
-        {"text:drop", PanelSequence(0x5B, "T.xtd", Pattern(10)), 0, true, 0, 0},
-        {"info:error=9@1", {InfoFirst()}, 0, false, 9, 0},
-        {"info:slow=60000@2", {InfoFirst(), InfoNext(1)}, 1, true, 0, 0},  // beyond the reply time
-        {"update:drop", {Update()}, 0, true, 0, 0},
+        { "card:error=5@2", card, 1, false, 5, 0 },
+        { "card:drop@3", card, 2, true, 0, 0 },
+        { "font:error=1028@1", font, 0, false, 1, 1028 },
+        { "font:error=1047@3", font, 2, false, 1, 1047 },
+        { "text:drop", PanelSequence(0x5B, "T.xtd", Pattern(10)), 0, true, 0, 0 },
+        { "info:error=9@1", { InfoFirst() }, 0, false, 9, 0 },
+        { "info:slow=60000@2", { InfoFirst(), InfoNext(1) }, 1, true, 0, 0 }, // beyond the reply time
+        { "update:drop", { Update() }, 0, true, 0, 0 },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.fault);
         std::filesystem::remove_all(CardDir());
-        START_SIM({"--halted", "--fault", k.fault});
+        START_SIM({ "--halted", "--fault", k.fault });
         GClientSetDWord(channel_, 2, 1500);
         for (std::size_t i = 0; i < k.failingIndex; ++i) {
             const Answer a = Request(k.sequence[i]);
@@ -272,7 +279,8 @@ TEST_F(ControllerSessionE2E, FaultsOnRequest)
                 EXPECT_EQ(a.reply[2] | (a.reply[3] << 8), k.code);
             }
         }
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(CardDir()) / "RQ-CPU601")) << "no file from a failed transfer";
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(CardDir()) / "RQ-CPU601"))
+            << "no file from a failed transfer";
         Close();
         log_.Drain();
         sim_.reset();

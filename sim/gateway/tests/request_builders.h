@@ -17,18 +17,24 @@ inline void PutU16(Bytes& bytes, std::size_t value)
 
 inline Bytes Command(const std::string& word)
 {
-    Bytes r = {0x92, 0, 0, 0, 0};
+    Bytes r = { 0x92, 0, 0, 0, 0 };
     r.insert(r.end(), word.begin(), word.end());
     r.push_back(0);
     return r;
 }
 
-inline Bytes InfoFirst() { return Command("metrics"); }
-inline Bytes Update() { return Command("sysupdate"); }
+inline Bytes InfoFirst()
+{
+    return Command("metrics");
+}
+inline Bytes Update()
+{
+    return Command("sysupdate");
+}
 
 inline Bytes InfoNext(std::uint16_t partCount)
 {
-    Bytes r = {0x92, 1, 0};
+    Bytes r = { 0x92, 1, 0 };
     PutU16(r, partCount);
     return r;
 }
@@ -36,7 +42,7 @@ inline Bytes InfoNext(std::uint16_t partCount)
 inline Bytes CardFirst(const std::string& name, const Bytes& block, bool more)
 {
     const std::size_t field = (name.size() + 2) & ~std::size_t(1);
-    Bytes r = {0x2F, static_cast<std::uint8_t>(more ? 1 : 0)};
+    Bytes r = { 0x2F, static_cast<std::uint8_t>(more ? 1 : 0) };
     PutU16(r, block.size());
     PutU16(r, field);
     r.insert(r.end(), name.begin(), name.end());
@@ -47,7 +53,7 @@ inline Bytes CardFirst(const std::string& name, const Bytes& block, bool more)
 
 inline Bytes CardNext(const Bytes& block, bool more)
 {
-    Bytes r = {0x30, static_cast<std::uint8_t>(more ? 1 : 0)};
+    Bytes r = { 0x30, static_cast<std::uint8_t>(more ? 1 : 0) };
     PutU16(r, block.size());
     r.insert(r.end(), block.begin(), block.end());
     return r;
@@ -60,7 +66,8 @@ inline std::vector<Bytes> CardSequence(const std::string& name, const Bytes& fil
     std::size_t offset = 0;
     do {
         const std::size_t n = std::min<std::size_t>(4000, file.size() - offset);
-        const Bytes block(file.begin() + static_cast<std::ptrdiff_t>(offset), file.begin() + static_cast<std::ptrdiff_t>(offset + n));
+        const Bytes block(file.begin() + static_cast<std::ptrdiff_t>(offset),
+            file.begin() + static_cast<std::ptrdiff_t>(offset + n));
         sequence.push_back(sequence.empty() ? CardFirst(name, block, n == 4000) : CardNext(block, n == 4000));
         offset += n;
         if (n < 4000)
@@ -71,7 +78,7 @@ inline std::vector<Bytes> CardSequence(const std::string& name, const Bytes& fil
 
 inline Bytes PanelHeader(std::uint8_t command, const std::string& name, std::size_t size)
 {
-    Bytes r = {command, 1};
+    Bytes r = { command, 1 };
     PutU16(r, 1);
     PutU16(r, size);
     PutU16(r, name.size());
@@ -82,24 +89,25 @@ inline Bytes PanelHeader(std::uint8_t command, const std::string& name, std::siz
 
 inline Bytes PanelData(std::uint8_t command, bool more, std::uint16_t block, const Bytes& data)
 {
-    Bytes r = {command, static_cast<std::uint8_t>(more ? 1 : 0)};
+    Bytes r = { command, static_cast<std::uint8_t>(more ? 1 : 0) };
     PutU16(r, block);
     PutU16(r, data.size());
     r.insert(r.end(), data.begin(), data.end());
-    r.insert(r.end(), {0xA5, 0xA5, 0xA5, 0xA5});  // trailing bytes without meaning
+    r.insert(r.end(), { 0xA5, 0xA5, 0xA5, 0xA5 }); // trailing bytes without meaning
     return r;
 }
 
 // Header and data packets of one panel file, as the page sends them.
 inline std::vector<Bytes> PanelSequence(std::uint8_t command, const std::string& name, const Bytes& file)
 {
-    std::vector<Bytes> sequence = {PanelHeader(command, name, file.size())};
+    std::vector<Bytes> sequence = { PanelHeader(command, name, file.size()) };
     const std::size_t blocks = (file.size() + 1023) / 1024;
     for (std::size_t i = 0; i < blocks; ++i) {
         const std::size_t begin = i * 1024;
         const std::size_t end = std::min(file.size(), begin + 1024);
         sequence.push_back(PanelData(command, i + 1 < blocks, static_cast<std::uint16_t>(i + 2),
-                                     Bytes(file.begin() + static_cast<std::ptrdiff_t>(begin), file.begin() + static_cast<std::ptrdiff_t>(end))));
+            Bytes(file.begin() + static_cast<std::ptrdiff_t>(begin),
+                file.begin() + static_cast<std::ptrdiff_t>(end))));
     }
     return sequence;
 }
@@ -122,4 +130,4 @@ inline std::string TextAt7(const Bytes& reply)
     return text;
 }
 
-}  // namespace requests
+} // namespace requests

@@ -24,13 +24,13 @@ std::vector<std::uint8_t> FileRequest(std::uint8_t code, const std::string& name
 
 const std::string kHwIdent = "disk_sys\\project\\HWIdent.bin";
 
-}  // namespace
+} // namespace
 
 TEST(SimServices, FileServicesAnswerPerRequest)
 {
     SimConfig config;
     std::string error;
-    ASSERT_TRUE(ParseOptions({"--hwident-byte20", "0x40"}, config, error)) << error;
+    ASSERT_TRUE(ParseOptions({ "--hwident-byte20", "0x40" }, config, error)) << error;
     std::vector<std::uint8_t> truncated = FileRequest(0x31, kHwIdent);
     truncated.pop_back();
     std::vector<std::uint8_t> noZero = FileRequest(0x31, kHwIdent);
@@ -42,16 +42,16 @@ TEST(SimServices, FileServicesAnswerPerRequest)
         std::uint8_t status;
         std::size_t replySize;
     } cases[] = {
-        {"read", true, FileRequest(0x31, kHwIdent), 0, 6 + 128},
-        {"information", true, FileRequest(0x34, kHwIdent), 0, 6},
-        {"other file", true, FileRequest(0x31, "disk_sys\\project\\other.bin"), 1, 6},
-        {"not logged in", false, FileRequest(0x31, kHwIdent), 3, 6},
-        {"length field beyond the request", true, FileRequest(0x31, kHwIdent, 200), 2, 6},
-        {"name cut short", true, truncated, 2, 6},
-        {"name without its zero", true, noZero, 2, 6},
-        {"zero length", true, {0x31, 0, 0, 0}, 2, 6},
-        {"header only", true, {0x31, 0}, 2, 6},
-        {"unknown service", true, {0x99, 1, 2, 3}, 0xFF, 6},
+        { "read", true, FileRequest(0x31, kHwIdent), 0, 6 + 128 },
+        { "information", true, FileRequest(0x34, kHwIdent), 0, 6 },
+        { "other file", true, FileRequest(0x31, "disk_sys\\project\\other.bin"), 1, 6 },
+        { "not logged in", false, FileRequest(0x31, kHwIdent), 3, 6 },
+        { "length field beyond the request", true, FileRequest(0x31, kHwIdent, 200), 2, 6 },
+        { "name cut short", true, truncated, 2, 6 },
+        { "name without its zero", true, noZero, 2, 6 },
+        { "zero length", true, { 0x31, 0, 0, 0 }, 2, 6 },
+        { "header only", true, { 0x31, 0 }, 2, 6 },
+        { "unknown service", true, { 0x99, 1, 2, 3 }, 0xFF, 6 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,13 +97,18 @@ TEST(SimOptions, DevicesAndErrors)
     EXPECT_EQ(device.parameters[1].id, 1001u);
     EXPECT_EQ(device.parameters[1].type, 10u);
 
-    for (const char* bad : {"", ",flags=4", "A,flags=x", "A,colour=red", "A,port="}) {
+    for (const char* bad : { "", ",flags=4", "A,flags=x", "A,colour=red", "A,port=" }) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ParseDevice(bad, device, error));
     }
     const std::vector<std::vector<std::string>> badOptions = {
-        {"--port"}, {"--port", "70000"}, {"--hwident-byte20", "256"}, {"--slow-ms", "-1"}, {"--frobnicate"},
-        {"--hwident-file", "/nonexistent/HWIdent.bin"}, {"--config", "/nonexistent/sim.conf"},
+        { "--port" },
+        { "--port", "70000" },
+        { "--hwident-byte20", "256" },
+        { "--slow-ms", "-1" },
+        { "--frobnicate" },
+        { "--hwident-file", "/nonexistent/HWIdent.bin" },
+        { "--config", "/nonexistent/sim.conf" },
     };
     for (const auto& args : badOptions) {
         SCOPED_TRACE(args[0]);
@@ -138,8 +143,8 @@ TEST(SimOptions, StepFaults)
         EXPECT_EQ(fault.delayMs, row.delayMs);
         EXPECT_EQ(fault.occurrence, row.occurrence);
     }
-    for (const char* bad : { "login", ":mute", "login:", "login:hum", "login:slow", "login:mute=5", "login:slow=x",
-             "login:drop@0", "login:drop@" }) {
+    for (const char* bad : { "login", ":mute", "login:", "login:hum", "login:slow", "login:mute=5",
+             "login:slow=x", "login:drop@0", "login:drop@" }) {
         SCOPED_TRACE(bad);
         StepFault fault;
         std::string error;

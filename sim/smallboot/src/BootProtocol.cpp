@@ -10,11 +10,11 @@ namespace smallboot {
 namespace {
 
 constexpr std::array kFamilies{
-    TargetFamily{"None", 0x99, false},
-    TargetFamily{"ZT-PLC", 0x88, true},
-    TargetFamily{"CPU383", 0x77, true},
-    TargetFamily{"LM5R-341", 0x55, true},
-    TargetFamily{"LM5R-342", 0x55, true},
+    TargetFamily{ "None", 0x99, false },
+    TargetFamily{ "ZT-PLC", 0x88, true },
+    TargetFamily{ "CPU383", 0x77, true },
+    TargetFamily{ "LM5R-341", 0x55, true },
+    TargetFamily{ "LM5R-342", 0x55, true },
 };
 
 std::string Hex(BYTE value)
@@ -41,7 +41,7 @@ std::optional<std::size_t> RequiredDataBytes(BYTE type)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::span<const TargetFamily> TargetFamilies()
 {
@@ -105,8 +105,8 @@ RecordVerdict CheckRecord(std::span<const BYTE> record)
     else if (received != computed)
         verdict.problem = "sum " + Hex(received) + " but the bytes add up to " + Hex(computed);
     else if (type == kData && count > kMaxDataBytes)
-        verdict.problem = "data record of " + std::to_string(count) + " bytes exceeds the loader's " +
-                          std::to_string(kMaxDataBytes);
+        verdict.problem = "data record of " + std::to_string(count) + " bytes exceeds the loader's "
+            + std::to_string(kMaxDataBytes);
     else if (type != kData && !RequiredDataBytes(type))
         verdict.problem = "unknown record type " + Hex(type);
     else if (type != kData && count != *RequiredDataBytes(type))
@@ -119,4 +119,4 @@ RecordVerdict CheckRecord(std::span<const BYTE> record)
     return verdict;
 }
 
-}  // namespace smallboot
+} // namespace smallboot

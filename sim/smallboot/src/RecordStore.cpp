@@ -28,8 +28,8 @@ std::string RecordsAsHexText(const ReceivedRecords& records)
     return text;
 }
 
-std::optional<MemoryImage> RecordsAsMemoryImage(const ReceivedRecords& records, std::string& error,
-                                                std::uint32_t maxSpan)
+std::optional<MemoryImage> RecordsAsMemoryImage(
+    const ReceivedRecords& records, std::string& error, std::uint32_t maxSpan)
 {
     struct Piece {
         std::uint64_t address;
@@ -47,13 +47,13 @@ std::optional<MemoryImage> RecordsAsMemoryImage(const ReceivedRecords& records, 
         switch (record[3]) {
         case kData:
             if (count > 0)
-                pieces.push_back({base + (record[1] << 8 | record[2]), data, count});
+                pieces.push_back({ base + (record[1] << 8 | record[2]), data, count });
             break;
         case kExtendedSegmentAddress:
-            base = std::uint64_t{word} << 4;
+            base = std::uint64_t{ word } << 4;
             break;
         case kExtendedLinearAddress:
-            base = std::uint64_t{word} << 16;
+            base = std::uint64_t{ word } << 16;
             break;
         default:
             break;
@@ -71,15 +71,16 @@ std::optional<MemoryImage> RecordsAsMemoryImage(const ReceivedRecords& records, 
     if (high - low > maxSpan) {
         char text[160];
         std::snprintf(text, sizeof text, "records span 0x%llX to 0x%llX, more than %u bytes",
-                      static_cast<unsigned long long>(low), static_cast<unsigned long long>(high), maxSpan);
+            static_cast<unsigned long long>(low), static_cast<unsigned long long>(high), maxSpan);
         error = text;
         return std::nullopt;
     }
     image.base = static_cast<std::uint32_t>(low);
     image.bytes.assign(high - low, 0xFF);
     for (const Piece& piece : pieces)
-        std::copy_n(piece.data, piece.size, image.bytes.begin() + static_cast<std::ptrdiff_t>(piece.address - low));
+        std::copy_n(
+            piece.data, piece.size, image.bytes.begin() + static_cast<std::ptrdiff_t>(piece.address - low));
     return image;
 }
 
-}  // namespace smallboot
+} // namespace smallboot

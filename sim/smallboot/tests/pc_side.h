@@ -8,11 +8,11 @@
 #include <vector>
 
 enum class PcOutcome {
-    Success,           // "OS successful transfered!"
-    Timeout,           // no identification or acknowledgement in time
-    WrongAcknowledge,  // identification or acknowledgement does not match
-    FlashTimeout,      // no flash reply in time
-    FlashFailed,       // unexpected flash reply, or silence inside the wait loop
+    Success, // "OS successful transfered!"
+    Timeout, // no identification or acknowledgement in time
+    WrongAcknowledge, // identification or acknowledgement does not match
+    FlashTimeout, // no flash reply in time
+    FlashFailed, // unexpected flash reply, or silence inside the wait loop
     PortFailed,
 };
 
@@ -21,7 +21,7 @@ const char* OutcomeName(PcOutcome outcome);
 struct PcRun {
     PcOutcome outcome = PcOutcome::PortFailed;
     unsigned recordsAcknowledged = 0;
-    std::vector<BYTE> flashBytes;  // every byte read in the flash phase
+    std::vector<BYTE> flashBytes; // every byte read in the flash phase
     std::string detail;
 };
 
@@ -30,5 +30,5 @@ struct PcRun {
 std::vector<std::vector<BYTE>> PcRecordsFromHexText(const std::string& text);
 
 // identification: what the file's target type expects; typed: a file of ZT-PLC, CPU383 or LM5R.
-PcRun RunPcTransfer(const std::string& port, BYTE identification, bool typed,
-                    const std::vector<std::vector<BYTE>>& records);
+PcRun RunPcTransfer(
+    const std::string& port, BYTE identification, bool typed, const std::vector<std::vector<BYTE>>& records);

@@ -19,8 +19,8 @@ bool SmallBootProcess::Available()
     return testsupport::IsExecutable(Binary());
 }
 
-bool SmallBootProcess::Start(const std::vector<std::string>& args, double timeScale, const std::string& reportPath,
-                             std::string& error)
+bool SmallBootProcess::Start(
+    const std::vector<std::string>& args, double timeScale, const std::string& reportPath, std::string& error)
 {
     if (!Available()) {
         error = "smallboot-sim not found at \"" + Binary() + "\"; build the smallboot-sim target";
@@ -42,8 +42,8 @@ std::map<std::string, std::string> SmallBootProcess::Report() const
     return testsupport::ReadReportFields(m_reportPath, "error");
 }
 
-bool SmallBootProcess::WaitForReport(const std::string& key, const std::string& value,
-                                     std::chrono::milliseconds timeout) const
+bool SmallBootProcess::WaitForReport(
+    const std::string& key, const std::string& value, std::chrono::milliseconds timeout) const
 {
     return testsupport::WaitUntil(
         [&] {

@@ -16,7 +16,8 @@ public:
     static bool Available();
 
     // Starts the simulator with --report reportPath and args, under the given time scale.
-    bool Start(const std::vector<std::string>& args, double timeScale, const std::string& reportPath, std::string& error);
+    bool Start(const std::vector<std::string>& args, double timeScale, const std::string& reportPath,
+        std::string& error);
     // Ends it with SIGTERM and waits for it.
     void Stop();
     const std::string& Port() const { return m_port; }
@@ -24,7 +25,8 @@ public:
     // The last report line's fields; "error" holds the text to the end of the line.
     std::map<std::string, std::string> Report() const;
     // Waits until the report has the field with the value.
-    bool WaitForReport(const std::string& key, const std::string& value, std::chrono::milliseconds timeout) const;
+    bool WaitForReport(
+        const std::string& key, const std::string& value, std::chrono::milliseconds timeout) const;
 
 private:
     testsupport::ChildProcess m_process;

@@ -23,8 +23,7 @@ public:
 HANDLE HandleFor(KernelObject* object);
 // The object behind a handle, or null for null, INVALID_HANDLE_VALUE and closed handles.
 KernelObject* ObjectOf(HANDLE handle);
-template <class T>
-T* ObjectAs(HANDLE handle)
+template <class T> T* ObjectAs(HANDLE handle)
 {
     return dynamic_cast<T*>(ObjectOf(handle));
 }
@@ -40,7 +39,13 @@ BOOL ResetEvent(HANDLE event);
 struct CRITICAL_SECTION {
     std::recursive_mutex mutex;
 };
-inline void InitializeCriticalSection(CRITICAL_SECTION*) {}
-inline void DeleteCriticalSection(CRITICAL_SECTION*) {}
-inline void EnterCriticalSection(CRITICAL_SECTION* cs) { cs->mutex.lock(); }
-inline void LeaveCriticalSection(CRITICAL_SECTION* cs) { cs->mutex.unlock(); }
+inline void InitializeCriticalSection(CRITICAL_SECTION*) { }
+inline void DeleteCriticalSection(CRITICAL_SECTION*) { }
+inline void EnterCriticalSection(CRITICAL_SECTION* cs)
+{
+    cs->mutex.lock();
+}
+inline void LeaveCriticalSection(CRITICAL_SECTION* cs)
+{
+    cs->mutex.unlock();
+}

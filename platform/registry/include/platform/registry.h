@@ -43,10 +43,12 @@ inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // ERROR_MORE_DATA when a query's buffer is short (the size needed is stored), ERROR_INVALID_HANDLE
 // for a closed or unknown key, ERROR_INVALID_PARAMETER for malformed arguments.
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, HKEY* result);
-LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* keyClass, DWORD options, REGSAM access,
-                     void* security, HKEY* result, DWORD* disposition);
+LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, char* keyClass, DWORD options,
+    REGSAM access, void* security, HKEY* result, DWORD* disposition);
 // With data null, only the type and the size (in *dataBytes) are returned.
-LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataBytes);
-LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataBytes);
+LONG RegQueryValueExA(
+    HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataBytes);
+LONG RegSetValueExA(
+    HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataBytes);
 LONG RegDeleteValueA(HKEY key, const char* valueName);
 LONG RegCloseKey(HKEY key);

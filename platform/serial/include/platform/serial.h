@@ -19,7 +19,7 @@ inline constexpr DWORD FILE_FLAG_OVERLAPPED = 0x40000000u;
 // setting (default /dev/ttyS0 to /dev/ttyS3); a name that starts with "/" is a device path.
 // Fails with INVALID_HANDLE_VALUE and GetLastError 2 (missing), 5 (access denied), ...
 HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void* security, DWORD creation,
-                   DWORD flagsAndAttributes, HANDLE templateFile);
+    DWORD flagsAndAttributes, HANDLE templateFile);
 
 // The device path that a port name opens ("COM3" -> "/dev/ttyS2" unless configured otherwise).
 // Empty for a name that is neither a port name nor a device path.
@@ -98,8 +98,8 @@ struct COMSTAT {
     DWORD fEof : 1;
     DWORD fTxim : 1;
     DWORD fReserved : 25;
-    DWORD cbInQue;   // bytes received and not yet read
-    DWORD cbOutQue;  // bytes written and not yet sent
+    DWORD cbInQue; // bytes received and not yet read
+    DWORD cbOutQue; // bytes written and not yet sent
 };
 
 // Error bits reported by ClearCommError.

@@ -12,7 +12,9 @@ bool ParseSimNumber(std::string_view text, std::uint32_t& value);
 class SimArgumentReader {
 public:
     SimArgumentReader(int argc, const char* const* argv, std::string& error)
-        : m_argc(argc), m_argv(argv), m_error(error)
+        : m_argc(argc)
+        , m_argv(argv)
+        , m_error(error)
     {
     }
 

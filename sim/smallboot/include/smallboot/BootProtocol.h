@@ -33,9 +33,9 @@ enum RecordType : BYTE {
 };
 
 struct TargetFamily {
-    const char* name;     // as given to --target-type
-    BYTE identification;  // what the waiting loader announces
-    bool reportsBusy;     // may answer kFlashBusy while programming; the PC fails untyped files on it
+    const char* name; // as given to --target-type
+    BYTE identification; // what the waiting loader announces
+    bool reportsBusy; // may answer kFlashBusy while programming; the PC fails untyped files on it
 };
 
 // Known families, first the one for files without a recognised target type.
@@ -54,8 +54,8 @@ BYTE RecordSum(std::span<const BYTE> recordWithoutSum);
 
 struct RecordVerdict {
     bool accepted = false;
-    BYTE answer = 0;      // the record's sum when accepted, a byte that cannot pass for it otherwise
-    std::string problem;  // empty when accepted
+    BYTE answer = 0; // the record's sum when accepted, a byte that cannot pass for it otherwise
+    std::string problem; // empty when accepted
 };
 
 // Checks one complete record (RecordLength bytes) and chooses the loader's answer.
@@ -65,4 +65,4 @@ RecordVerdict CheckRecord(std::span<const BYTE> record);
 // so the PC rejects it whichever of the two it sent.
 BYTE NegativeAcknowledge(BYTE receivedSum, BYTE computedSum);
 
-}  // namespace smallboot
+} // namespace smallboot

@@ -18,13 +18,13 @@ using ReceivedRecords = std::vector<std::vector<BYTE>>;
 std::string RecordsAsHexText(const ReceivedRecords& records);
 
 struct MemoryImage {
-    std::uint32_t base = 0;   // address of bytes[0]
-    std::vector<BYTE> bytes;  // unwritten gaps are 0xFF, like erased flash
+    std::uint32_t base = 0; // address of bytes[0]
+    std::vector<BYTE> bytes; // unwritten gaps are 0xFF, like erased flash
 };
 
 // Places the data records at their addresses (extended segment and linear address records move
 // the base). Fails with a message when the records span more than maxSpan bytes.
-std::optional<MemoryImage> RecordsAsMemoryImage(const ReceivedRecords& records, std::string& error,
-                                                std::uint32_t maxSpan = 64u * 1024 * 1024);
+std::optional<MemoryImage> RecordsAsMemoryImage(
+    const ReceivedRecords& records, std::string& error, std::uint32_t maxSpan = 64u * 1024 * 1024);
 
-}  // namespace smallboot
+} // namespace smallboot

@@ -45,11 +45,11 @@ public:
     virtual int Run();
 
     CWnd* m_pMainWnd = nullptr;
-    LPCSTR m_pszAppName = nullptr;       // the application's name (caption of message boxes)
-    LPCSTR m_pszExeName = nullptr;       // program file name without folder and extension
-    LPCSTR m_pszRegistryKey = nullptr;   // company key; null until SetRegistryKey
-    LPCSTR m_pszProfileName = nullptr;   // application key of the profile
-    LPCSTR m_lpCmdLine = "";             // the arguments after the program name, blank-separated
+    LPCSTR m_pszAppName = nullptr; // the application's name (caption of message boxes)
+    LPCSTR m_pszExeName = nullptr; // program file name without folder and extension
+    LPCSTR m_pszRegistryKey = nullptr; // company key; null until SetRegistryKey
+    LPCSTR m_pszProfileName = nullptr; // application key of the profile
+    LPCSTR m_lpCmdLine = ""; // the arguments after the program name, blank-separated
     HINSTANCE m_hInstance = nullptr;
     CRecentFileList* m_pRecentFileList = nullptr;
 

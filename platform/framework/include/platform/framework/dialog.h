@@ -15,7 +15,11 @@ class CDialog;
 // One pass of data exchange: either controls to members (save) or members to controls.
 class CDataExchange {
 public:
-    CDataExchange(CDialog* dialog, BOOL saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+    CDataExchange(CDialog* dialog, BOOL saveAndValidate)
+        : m_pDlgWnd(dialog)
+        , m_bSaveAndValidate(saveAndValidate)
+    {
+    }
 
     CDialog* m_pDlgWnd;
     BOOL m_bSaveAndValidate;

@@ -28,7 +28,11 @@ public:
 
 private:
     friend CWinThread* AfxBeginThread(AFX_THREADPROC, void*, int, UINT, DWORD, void*);
-    CWinThread(AFX_THREADPROC procedure, void* parameter) : m_procedure(procedure), m_parameter(parameter) {}
+    CWinThread(AFX_THREADPROC procedure, void* parameter)
+        : m_procedure(procedure)
+        , m_parameter(parameter)
+    {
+    }
     static DWORD Entry(void* self);
     AFX_THREADPROC m_procedure;
     void* m_parameter;
@@ -37,5 +41,5 @@ private:
 // Starts `procedure(parameter)` on a new thread with the priority (THREAD_PRIORITY_*, 0 is
 // normal); CREATE_SUSPENDED in `flags` leaves it waiting for ResumeThread. Null when the thread
 // cannot be created. (The constants are those of <platform/process.h>.)
-CWinThread* AfxBeginThread(AFX_THREADPROC procedure, void* parameter, int priority = 0,
-                           UINT stackBytes = 0, DWORD flags = 0, void* security = nullptr);
+CWinThread* AfxBeginThread(AFX_THREADPROC procedure, void* parameter, int priority = 0, UINT stackBytes = 0,
+    DWORD flags = 0, void* security = nullptr);

@@ -22,7 +22,10 @@ inline constexpr UINT CTLCOLOR_STATIC = 6;
 class CMenu {
 public:
     CMenu() = default;
-    explicit CMenu(HMENU menu) : m_hMenu(menu) {}
+    explicit CMenu(HMENU menu)
+        : m_hMenu(menu)
+    {
+    }
     HMENU m_hMenu = nullptr;
     HMENU GetSafeHmenu() const { return m_hMenu; }
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCSTR text = nullptr);
@@ -130,7 +133,7 @@ protected:
     // An owner-drawn control object draws itself here; TRUE when it did.
     virtual BOOL OnChildDrawItem(DRAWITEMSTRUCT* drawItem);
     // Called after the window's last message; the object is unbound then and may delete itself.
-    virtual void PostNcDestroy() {}
+    virtual void PostNcDestroy() { }
 
     // Bookkeeping of the message being processed, for Default().
     struct CurrentMessage {

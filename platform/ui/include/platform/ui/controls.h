@@ -54,7 +54,7 @@ struct NMLISTVIEW {
 // DTN_DATETIMECHANGE
 struct NMDATETIMECHANGE {
     NMHDR nmhdr;
-    DWORD dwFlags = 0;   // GDT_VALID or GDT_NONE
+    DWORD dwFlags = 0; // GDT_VALID or GDT_NONE
     SYSTEMTIME st;
 };
 

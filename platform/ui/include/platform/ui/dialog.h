@@ -47,12 +47,12 @@ using LPCDLGTEMPLATEA = const DialogTemplate*;
 // top-level window, runs the modal loop until EndDialog, and returns EndDialog's result.
 // Goes through the modal seam (modal.h). -1 when the template is missing.
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM initParam);
-INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc,
-                                LPARAM initParam);
+INT_PTR DialogBoxIndirectParamA(
+    HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam);
 // Modeless: returns the dialog window after WM_INITDIALOG; shown when the template has WS_VISIBLE.
 HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM initParam);
-HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc,
-                                LPARAM initParam);
+HWND CreateDialogIndirectParamA(
+    HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner, DLGPROC proc, LPARAM initParam);
 // Ends a modal dialog's loop with `result` once the current message has been handled.
 BOOL EndDialog(HWND dialog, INT_PTR result);
 

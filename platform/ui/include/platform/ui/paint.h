@@ -53,8 +53,8 @@ inline constexpr BYTE DEFAULT_CHARSET = 1;
 // Fonts: a face name such as "Times New Roman" maps to a close Linux font. A negative height
 // is the character height in pixels, a positive one the cell height.
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
+    DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+    DWORD pitchAndFamily, LPCSTR faceName);
 struct LOGFONTA {
     LONG lfHeight = 0;
     LONG lfWidth = 0;
@@ -99,7 +99,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
 // Draws the icon at its large size (32 x 32 unless it was made smaller).
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 inline constexpr UINT DI_NORMAL = 0x0003;
-BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags);
+BOOL DrawIconEx(
+    HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);

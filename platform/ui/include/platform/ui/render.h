@@ -10,8 +10,8 @@
 struct RenderRequest {
     HINSTANCE module = nullptr;
     int dialogId = 0;
-    std::string dialogName;   // instead of the id, for named templates
-    LANGID language = 0;      // 0: the thread's language as it is
+    std::string dialogName; // instead of the id, for named templates
+    LANGID language = 0; // 0: the thread's language as it is
     std::string outPath;
 };
 

@@ -23,14 +23,20 @@ struct ResourceName {
     WORD id = 0;
     std::string text;
     ResourceName() = default;
-    ResourceName(int number) : id(static_cast<WORD>(number)) {}   // NOLINT: ids read as numbers
-    ResourceName(const char* name) : text(name ? name : "") {}   // NOLINT: names read as texts
+    ResourceName(int number)
+        : id(static_cast<WORD>(number))
+    {
+    } // NOLINT: ids read as numbers
+    ResourceName(const char* name)
+        : text(name ? name : "")
+    {
+    } // NOLINT: names read as texts
 };
 
 struct DialogResource {
     ResourceName name;
     LANGID language = 0;
-    const DialogTemplate* dialog = nullptr;  // must outlive the registration
+    const DialogTemplate* dialog = nullptr; // must outlive the registration
 };
 
 struct StringResource {

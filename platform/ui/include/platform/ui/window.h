@@ -25,15 +25,15 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- Window slots -------------------------------------------------------------------------
-inline constexpr int GWLP_WNDPROC = -4;     // a window's procedure (a control's default: its built-in one)
+inline constexpr int GWLP_WNDPROC = -4; // a window's procedure (a control's default: its built-in one)
 inline constexpr int GWLP_HINSTANCE = -6;
 inline constexpr int GWLP_ID = -12;
 inline constexpr int GWL_STYLE = -16;
 inline constexpr int GWL_EXSTYLE = -20;
 inline constexpr int GWLP_USERDATA = -21;
-inline constexpr int DWL_MSGRESULT = 0;     // dialogs: the result of the message just handled
-inline constexpr int DWL_DLGPROC = 4;       // dialogs: the dialog procedure
-inline constexpr int DWL_USER = 8;          // dialogs: free for the program
+inline constexpr int DWL_MSGRESULT = 0; // dialogs: the result of the message just handled
+inline constexpr int DWL_DLGPROC = 4; // dialogs: the dialog procedure
+inline constexpr int DWL_USER = 8; // dialogs: free for the program
 inline constexpr int DWLP_MSGRESULT = DWL_MSGRESULT;
 inline constexpr int DWLP_DLGPROC = DWL_DLGPROC;
 inline constexpr int DWLP_USER = DWL_USER;
@@ -48,7 +48,7 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index);
 // Creates a control of one of the classes in styles.h (or WC_DIALOGA, an empty dialog window)
 // at a pixel rectangle of its parent; `menu` carries the child id. Sends WM_CREATE.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+    int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 // Sends WM_DESTROY to the window and then to its children (children first are destroyed after
 // their parent's message), removes them, and invalidates every handle. A modal dialog's loop
 // ends with result IDCANCEL when its window goes away.
