@@ -14,6 +14,7 @@
 #include <testsupport/ChildProcess.h>
 #include <testsupport/Deadline.h>
 #include <testsupport/OpenDescriptors.h>
+#include <testsupport/SerialFault.h>
 #include <testsupport/SimulatorReport.h>
 
 #include <gtest/gtest.h>
@@ -45,26 +46,7 @@ const Outcome kFlashTimedOut{ OsTransferResult::FlashTimeout, "COM-Port not init
 const Outcome kFlashFailed{ OsTransferResult::FlashFailed, "COM-Port not initialized",
     "Flashing failed!.\nCOM-Port will be disconnected!", "icon flash 137" };
 
-enum class Kind { Silence, Wrong, Double, Drop, SlowInside, SlowOutside };
-
-const char* KindName(Kind kind)
-{
-    switch (kind) {
-    case Kind::Silence:
-        return "Silence";
-    case Kind::Wrong:
-        return "WrongByte";
-    case Kind::Double:
-        return "TwoBytesAtOnce";
-    case Kind::Drop:
-        return "LineDropped";
-    case Kind::SlowInside:
-        return "SlowInsideItsWait";
-    case Kind::SlowOutside:
-        return "SlowOutsideItsWait";
-    }
-    return "?";
-}
+using testsupport::FaultKind;
 
 struct Step {
     const char* name;
@@ -91,13 +73,13 @@ const Step kBusyReply{ "BusyReply", "busy:2", true, 0.1, 10000, 2000 };
 
 struct Cell {
     Step step;
-    Kind kind;
+    FaultKind kind;
     Outcome outcome;
 };
 
 std::string CellName(const Cell& cell)
 {
-    return std::string(cell.step.name) + "_" + KindName(cell.kind);
+    return testsupport::CellName(cell.step.name, cell.kind);
 }
 
 void PrintTo(const Cell& cell, std::ostream* out)
@@ -108,41 +90,41 @@ void PrintTo(const Cell& cell, std::ostream* out)
 // clang-format off
 const Cell kCells[] = {
     // The identification is the OR of what one read brings: the same byte twice still matches.
-    { kIdentification, Kind::Silence,     kTimedOut },
-    { kIdentification, Kind::Wrong,       kWrongAcknowledge },
-    { kIdentification, Kind::Double,      kTransferred },
-    { kIdentification, Kind::Drop,        kTimedOut },
-    { kIdentification, Kind::SlowInside,  kTransferred },
-    { kIdentification, Kind::SlowOutside, kTimedOut },
+    { kIdentification, FaultKind::Silence,     kTimedOut },
+    { kIdentification, FaultKind::WrongAnswer, kWrongAcknowledge },
+    { kIdentification, FaultKind::TwoAtOnce,   kTransferred },
+    { kIdentification, FaultKind::Dropped,     kTimedOut },
+    { kIdentification, FaultKind::SlowInside,  kTransferred },
+    { kIdentification, FaultKind::SlowOutside, kTimedOut },
     // Nothing answers the start byte: whatever the loader sends after it is read as the first
     // record's acknowledgement.
-    { kStartByte,      Kind::Silence,     kTimedOut },
-    { kStartByte,      Kind::Wrong,       kWrongAcknowledge },
-    { kStartByte,      Kind::Double,      kWrongAcknowledge },
-    { kStartByte,      Kind::Drop,        kTimedOut },
-    { kStartByte,      Kind::SlowInside,  kTransferred },
-    { kStartByte,      Kind::SlowOutside, kTimedOut },
+    { kStartByte,      FaultKind::Silence,     kTimedOut },
+    { kStartByte,      FaultKind::WrongAnswer, kWrongAcknowledge },
+    { kStartByte,      FaultKind::TwoAtOnce,   kWrongAcknowledge },
+    { kStartByte,      FaultKind::Dropped,     kTimedOut },
+    { kStartByte,      FaultKind::SlowInside,  kTransferred },
+    { kStartByte,      FaultKind::SlowOutside, kTimedOut },
     // A second acknowledgement of a record is read as the next record's answer.
-    { kRecord,         Kind::Silence,     kTimedOut },
-    { kRecord,         Kind::Wrong,       kWrongAcknowledge },
-    { kRecord,         Kind::Double,      kWrongAcknowledge },
-    { kRecord,         Kind::Drop,        kTimedOut },
-    { kRecord,         Kind::SlowInside,  kTransferred },
-    { kRecord,         Kind::SlowOutside, kTimedOut },
+    { kRecord,         FaultKind::Silence,     kTimedOut },
+    { kRecord,         FaultKind::WrongAnswer, kWrongAcknowledge },
+    { kRecord,         FaultKind::TwoAtOnce,   kWrongAcknowledge },
+    { kRecord,         FaultKind::Dropped,     kTimedOut },
+    { kRecord,         FaultKind::SlowInside,  kTransferred },
+    { kRecord,         FaultKind::SlowOutside, kTimedOut },
     // One byte of the flash result is read; a line that has gone brings none.
-    { kFlashResult,    Kind::Silence,     kFlashTimedOut },
-    { kFlashResult,    Kind::Wrong,       kFlashFailed },
-    { kFlashResult,    Kind::Double,      kTransferred },
-    { kFlashResult,    Kind::Drop,        kFlashTimedOut },
-    { kFlashResult,    Kind::SlowInside,  kTransferred },
-    { kFlashResult,    Kind::SlowOutside, kFlashTimedOut },
+    { kFlashResult,    FaultKind::Silence,     kFlashTimedOut },
+    { kFlashResult,    FaultKind::WrongAnswer, kFlashFailed },
+    { kFlashResult,    FaultKind::TwoAtOnce,   kTransferred },
+    { kFlashResult,    FaultKind::Dropped,     kFlashTimedOut },
+    { kFlashResult,    FaultKind::SlowInside,  kTransferred },
+    { kFlashResult,    FaultKind::SlowOutside, kFlashTimedOut },
     // Inside the wait loop silence, a line that has gone and any byte but busy or done fail.
-    { kBusyReply,      Kind::Silence,     kFlashFailed },
-    { kBusyReply,      Kind::Wrong,       kFlashFailed },
-    { kBusyReply,      Kind::Double,      kTransferred },
-    { kBusyReply,      Kind::Drop,        kFlashFailed },
-    { kBusyReply,      Kind::SlowInside,  kTransferred },
-    { kBusyReply,      Kind::SlowOutside, kFlashFailed },
+    { kBusyReply,      FaultKind::Silence,     kFlashFailed },
+    { kBusyReply,      FaultKind::WrongAnswer, kFlashFailed },
+    { kBusyReply,      FaultKind::TwoAtOnce,   kTransferred },
+    { kBusyReply,      FaultKind::Dropped,     kFlashFailed },
+    { kBusyReply,      FaultKind::SlowInside,  kTransferred },
+    { kBusyReply,      FaultKind::SlowOutside, kFlashFailed },
 };
 // clang-format on
 
@@ -213,22 +195,9 @@ protected:
 
     static std::string FaultArgument(const Cell& cell)
     {
-        const std::string step = cell.step.simStep;
-        switch (cell.kind) {
-        case Kind::Silence:
-            return step + ":silence";
-        case Kind::Wrong:
-            return step + ":wrong";
-        case Kind::Double:
-            return step + ":double";
-        case Kind::Drop:
-            return step + ":drop";
-        case Kind::SlowInside:
-            return step + ":slow:" + std::to_string(cell.step.waitMs - cell.step.marginMs);
-        case Kind::SlowOutside:
-            break;
-        }
-        return step + ":slow:" + std::to_string(cell.step.waitMs + cell.step.marginMs);
+        const DWORD slowMs = cell.kind == FaultKind::SlowInside ? cell.step.waitMs - cell.step.marginMs
+                                                                : cell.step.waitMs + cell.step.marginMs;
+        return testsupport::SerialFaultArgument(cell.step.simStep, cell.kind, slowMs);
     }
 
     std::string m_binary;

@@ -14,6 +14,7 @@
 #include <platform/base.h>
 #include <testsupport/Deadline.h>
 #include <testsupport/OpenDescriptors.h>
+#include <testsupport/SerialFault.h>
 #include <testsupport/SimulatorReport.h>
 #include <testsupport/TempFolder.h>
 
@@ -30,26 +31,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum class Kind { Silence, Wrong, Double, Drop, SlowInside, SlowOutside };
-
-const char* KindName(Kind kind)
-{
-    switch (kind) {
-    case Kind::Silence:
-        return "Silence";
-    case Kind::Wrong:
-        return "WrongAnswer";
-    case Kind::Double:
-        return "TwoAnswersAtOnce";
-    case Kind::Drop:
-        return "LineDropped";
-    case Kind::SlowInside:
-        return "SlowInsideItsWait";
-    case Kind::SlowOutside:
-        return "SlowOutsideItsWait";
-    }
-    return "?";
-}
+using testsupport::FaultKind;
 
 // The image a step is tried with. The flash time-out grows with the stream (2 x (2000 + 10 x
 // size) ms): a tiny stream keeps it short where the flash is not the step under test, a small
@@ -86,7 +68,7 @@ enum class Port {
 
 struct Cell {
     Step step;
-    Kind kind;
+    FaultKind kind;
     Lines lines;
     bool userAborts = false; // the user presses Abort while the connect frame is repeated
     Port port = Port::Held;
@@ -94,7 +76,7 @@ struct Cell {
 
 std::string CellName(const Cell& cell)
 {
-    return std::string(cell.step.name) + "_" + KindName(cell.kind);
+    return testsupport::CellName(cell.step.name, cell.kind);
 }
 
 void PrintTo(const Cell& cell, std::ostream* out)
@@ -106,40 +88,40 @@ void PrintTo(const Cell& cell, std::ostream* out)
 const Cell kCells[] = {
     // A missed connect frame is sent again; only a boot loader that stays silent, or a line
     // that has gone, keeps the download connecting until the user aborts.
-    { kConnect, Kind::Silence,     kNoConnection, true,  Port::Released },
-    { kConnect, Kind::Wrong,       kDone },
-    { kConnect, Kind::Double,      kDone },
-    { kConnect, Kind::Drop,        kNoConnection, true,  Port::Released },
-    { kConnect, Kind::SlowInside,  kDone },
-    { kConnect, Kind::SlowOutside, kDone },
+    { kConnect, FaultKind::Silence,     kNoConnection, true,  Port::Released },
+    { kConnect, FaultKind::WrongAnswer, kDone },
+    { kConnect, FaultKind::TwoAtOnce,   kDone },
+    { kConnect, FaultKind::Dropped,     kNoConnection, true,  Port::Released },
+    { kConnect, FaultKind::SlowInside,  kDone },
+    { kConnect, FaultKind::SlowOutside, kDone },
     // The header has no second try.
-    { kHeader,  Kind::Silence,     kHeaderRefused },
-    { kHeader,  Kind::Wrong,       kHeaderRefused },
-    { kHeader,  Kind::Double,      kHeaderRefused },
-    { kHeader,  Kind::Drop,        kHeaderRefused, false, Port::Released },
-    { kHeader,  Kind::SlowInside,  kDone },
-    { kHeader,  Kind::SlowOutside, kHeaderRefused },
+    { kHeader,  FaultKind::Silence,     kHeaderRefused },
+    { kHeader,  FaultKind::WrongAnswer, kHeaderRefused },
+    { kHeader,  FaultKind::TwoAtOnce,   kHeaderRefused },
+    { kHeader,  FaultKind::Dropped,     kHeaderRefused, false, Port::Released },
+    { kHeader,  FaultKind::SlowInside,  kDone },
+    { kHeader,  FaultKind::SlowOutside, kHeaderRefused },
     // Nor has a data block.
-    { kBlock,   Kind::Silence,     kDataFailed },
-    { kBlock,   Kind::Wrong,       kDataFailed },
-    { kBlock,   Kind::Double,      kDataFailed },
-    { kBlock,   Kind::Drop,        kDataFailed, false, Port::Released },
-    { kBlock,   Kind::SlowInside,  kDone },
-    { kBlock,   Kind::SlowOutside, kDataFailed },
+    { kBlock,   FaultKind::Silence,     kDataFailed },
+    { kBlock,   FaultKind::WrongAnswer, kDataFailed },
+    { kBlock,   FaultKind::TwoAtOnce,   kDataFailed },
+    { kBlock,   FaultKind::Dropped,     kDataFailed, false, Port::Released },
+    { kBlock,   FaultKind::SlowInside,  kDone },
+    { kBlock,   FaultKind::SlowOutside, kDataFailed },
     // The image is on the controller: whatever the flash answer, the download ends as done.
-    { kFlash,   Kind::Silence,     kDone },
-    { kFlash,   Kind::Wrong,       kDone },
-    { kFlash,   Kind::Double,      kDone },
-    { kFlash,   Kind::Drop,        kDone, false, Port::Released },
-    { kFlash,   Kind::SlowInside,  kDone },
-    { kFlash,   Kind::SlowOutside, kDone },
+    { kFlash,   FaultKind::Silence,     kDone },
+    { kFlash,   FaultKind::WrongAnswer, kDone },
+    { kFlash,   FaultKind::TwoAtOnce,   kDone },
+    { kFlash,   FaultKind::Dropped,     kDone, false, Port::Released },
+    { kFlash,   FaultKind::SlowInside,  kDone },
+    { kFlash,   FaultKind::SlowOutside, kDone },
     // Nothing waits for an answer to the disconnect frame.
-    { kDisconnect, Kind::Silence,     kDone },
-    { kDisconnect, Kind::Wrong,       kDone },
-    { kDisconnect, Kind::Double,      kDone },
-    { kDisconnect, Kind::Drop,        kDone, false, Port::Released },
-    { kDisconnect, Kind::SlowInside,  kDone },
-    { kDisconnect, Kind::SlowOutside, kDone },
+    { kDisconnect, FaultKind::Silence,     kDone },
+    { kDisconnect, FaultKind::WrongAnswer, kDone },
+    { kDisconnect, FaultKind::TwoAtOnce,   kDone },
+    { kDisconnect, FaultKind::Dropped,     kDone, false, Port::Released },
+    { kDisconnect, FaultKind::SlowInside,  kDone },
+    { kDisconnect, FaultKind::SlowOutside, kDone },
 };
 // clang-format on
 
@@ -227,22 +209,9 @@ protected:
 
     std::string FaultArgument(const Cell& cell, const CImageFile& image) const
     {
-        const std::string step = cell.step.simStep;
-        switch (cell.kind) {
-        case Kind::Silence:
-            return step + ":silence";
-        case Kind::Wrong:
-            return step + ":wrong";
-        case Kind::Double:
-            return step + ":double";
-        case Kind::Drop:
-            return step + ":drop";
-        case Kind::SlowInside:
-        case Kind::SlowOutside:
-            break;
-        }
-        const int ms = cell.kind == Kind::SlowInside ? cell.step.slowInsideMs : cell.step.slowOutsideMs;
-        return step + ":slow:" + std::to_string(static_cast<int>(WaitOf(cell.step, image)) + ms);
+        const int ms = cell.kind == FaultKind::SlowInside ? cell.step.slowInsideMs : cell.step.slowOutsideMs;
+        const auto slowMs = static_cast<unsigned>(static_cast<int>(WaitOf(cell.step, image)) + ms);
+        return testsupport::SerialFaultArgument(cell.step.simStep, cell.kind, slowMs);
     }
 
     static DWORD WaitOf(const Step& step, const CImageFile& image)
@@ -274,7 +243,7 @@ TEST_P(LinkFaultMatrix, EndsAsTheCellSaysAndStartsAgain)
     const auto busy = ProcessorTime() - processorBefore;
     EXPECT_EQ(log.Read(), cell.lines);
     EXPECT_EQ(exitCode, cell.userAborts ? 1u : 0u) << "the exit code is the user-abort flag";
-    if (cell.kind == Kind::Drop && !cell.userAborts && cell.step.waitMs != 0) {
+    if (cell.kind == FaultKind::Dropped && !cell.userAborts && cell.step.waitMs != 0) {
         const DWORD wait = WaitOf(cell.step, *image);
         EXPECT_LT(took, std::chrono::milliseconds(ScaledMilliseconds(wait / 2)))
             << "a line that has gone cannot answer: its wait of " << wait << " ms must not run out";
@@ -307,7 +276,7 @@ TEST_P(LinkFaultMatrix, EndsAsTheCellSaysAndStartsAgain)
     std::ifstream flashed(m_files.Path() / "flashed.bin", std::ios::binary);
     EXPECT_EQ(std::vector<BYTE>(std::istreambuf_iterator<char>(flashed), std::istreambuf_iterator<char>()),
         RawImage(cell.step.image));
-    if (cell.kind != Kind::Drop) {
+    if (cell.kind != FaultKind::Dropped) {
         EXPECT_EQ(testsupport::DescriptorsOpenOn(*device), 0)
             << "the next download closes the old port first";
     }
