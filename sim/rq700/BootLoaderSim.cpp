@@ -14,13 +14,13 @@ constexpr DWORD kLargestImage = 256u * 1024 * 1024;
 BootLoaderSim::BootLoaderSim(const SimOptions& options, SimLine& line)
     : m_options(options)
     , m_line(line)
-    , m_stepFaults(options.faults.steps)
+    , m_steps(options.faults.steps)
 {
 }
 
 void BootLoaderSim::Receive(const BYTE* data, std::size_t size)
 {
-    while (size > 0 && !m_dropped) {
+    while (size > 0 && !m_steps.Dropped()) {
         std::size_t used = 0;
         const FrameReader::Result result = m_reader.Feed(data, size, used);
         data += used;
@@ -41,38 +41,13 @@ void BootLoaderSim::Receive(const BYTE* data, std::size_t size)
 
 void BootLoaderSim::AnswerStep(std::string_view step, unsigned occurrence, std::optional<BYTE> answer)
 {
-    const auto fault = m_stepFaults.Take(step, occurrence);
-    if (!fault) {
-        if (answer)
-            Reply(*answer);
-        return;
-    }
-    switch (fault->kind) {
-    case FaultKind::Silence:
-        m_muted = true;
-        return;
-    case FaultKind::Wrong:
-        Reply(LINK_NAK);
-        return;
-    case FaultKind::Double:
-        ReplyTwice(answer.value_or(LINK_ACK));
-        return;
-    case FaultKind::Drop:
-        m_line.Wait(fault->ms);
-        m_dropped = true;
-        m_line.Drop();
-        return;
-    case FaultKind::Slow:
-        m_line.Wait(fault->ms);
-        if (answer)
-            Reply(*answer);
-        return;
-    }
+    // A wrong answer is the negative one; a disconnect frame doubled is acknowledged twice.
+    m_steps.Answer(*this, m_steps.Take(step, occurrence), { answer, LINK_NAK, LINK_ACK });
 }
 
 void BootLoaderSim::Reply(BYTE answer)
 {
-    if (m_options.faults.silent || m_muted)
+    if (m_options.faults.silent || m_steps.Muted())
         return;
     if (m_options.delayMs != 0)
         m_line.Wait(m_options.delayMs);
@@ -81,7 +56,7 @@ void BootLoaderSim::Reply(BYTE answer)
 
 void BootLoaderSim::ReplyTwice(BYTE answer)
 {
-    if (m_options.faults.silent || m_muted)
+    if (m_options.faults.silent || m_steps.Muted())
         return;
     if (m_options.delayMs != 0)
         m_line.Wait(m_options.delayMs);
@@ -107,7 +82,7 @@ void BootLoaderSim::OnFrame(const FrameReader::Frame& frame)
     case CMD_DISCONNECT:
         ++m_stats.disconnects;
         AnswerStep("disconnect", m_stats.disconnects, std::nullopt);
-        if (m_dropped)
+        if (m_steps.Dropped())
             return;
         m_phase = Phase::Idle;
         if (onDisconnected)

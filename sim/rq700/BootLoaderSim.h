@@ -7,6 +7,8 @@
 
 #include "LinkFrame.h"
 
+#include <simcommon/StepAnswers.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,7 +41,7 @@ struct SimStats {
     std::string check = "none";
 };
 
-class BootLoaderSim {
+class BootLoaderSim : private StepAnswerLine {
 public:
     BootLoaderSim(const SimOptions& options, SimLine& line);
 
@@ -47,7 +49,7 @@ public:
 
     const SimStats& Stats() const { return m_stats; }
     // The line was dropped on request: the simulator has nothing more to do.
-    bool Dropped() const { return m_dropped; }
+    bool Dropped() const { return m_steps.Dropped(); }
     // One line "frames=.. blocks=.. bytes=.. check=<text to the end>", the simulator's report.
     std::string Summary() const;
 
@@ -67,6 +69,11 @@ private:
     void AnswerStep(std::string_view step, unsigned occurrence, std::optional<BYTE> answer);
     void Reply(BYTE answer);
     void ReplyTwice(BYTE answer);
+    // The line as the step answers use it.
+    void Send(BYTE byte) override { Reply(byte); }
+    void SendTwice(BYTE byte) override { ReplyTwice(byte); }
+    void Wait(DWORD platformMs) override { m_line.Wait(platformMs); }
+    void Drop() override { m_line.Drop(); }
     std::string CheckImage(std::vector<BYTE>& image) const;
 
     const SimOptions& m_options;
@@ -76,7 +83,5 @@ private:
     Phase m_phase = Phase::Idle;
     ImageHeaderPayload m_header;
     std::vector<BYTE> m_compressed;
-    StepFaults m_stepFaults; // still to come
-    bool m_muted = false; // a silence fault has come
-    bool m_dropped = false;
+    StepAnswers m_steps;
 };

@@ -8,58 +8,36 @@ namespace smallboot {
 BootLoaderSim::BootLoaderSim(const BootSimOptions& options, BootLine& line)
     : m_options(options)
     , m_line(line)
-    , m_stepFaults(options.faults.steps)
+    , m_steps(options.faults.steps)
 {
 }
 
 void BootLoaderSim::Send(BYTE byte)
 {
-    if (m_options.faults.silent || m_muted)
+    if (m_options.faults.silent || m_steps.Muted())
         return;
     if (m_options.delayMs != 0)
         m_line.Wait(m_options.delayMs);
     m_line.Answer(&byte, 1);
 }
 
+void BootLoaderSim::SendTwice(BYTE byte)
+{
+    if (m_options.faults.silent || m_steps.Muted())
+        return;
+    const BYTE twice[2] = { byte, byte };
+    m_line.Answer(twice, 2);
+}
+
 void BootLoaderSim::Answer(const std::optional<StepFault>& fault, std::optional<BYTE> answer, BYTE wrong,
     std::uint64_t nowMs, std::uint64_t heldFrom)
 {
-    if (!fault) {
-        if (answer)
-            Send(*answer);
-        return;
-    }
-    switch (fault->kind) {
-    case FaultKind::Silence:
-        m_muted = true;
-        return;
-    case FaultKind::Wrong:
-        Send(wrong);
-        return;
-    case FaultKind::Double: {
-        if (m_options.faults.silent || m_muted)
-            return;
-        const BYTE twice[2] = { answer.value_or(wrong), answer.value_or(wrong) };
-        m_line.Answer(twice, 2);
-        return;
-    }
-    case FaultKind::Drop:
-        m_line.Wait(fault->ms);
-        m_dropped = true;
-        m_line.Drop();
-        return;
-    case FaultKind::Slow:
-        if (heldFrom + fault->ms > nowMs)
-            m_line.Wait(static_cast<DWORD>(heldFrom + fault->ms - nowMs));
-        if (answer)
-            Send(*answer);
-        return;
-    }
+    m_steps.Answer(*this, fault, { answer, wrong, wrong }, nowMs - heldFrom);
 }
 
 void BootLoaderSim::Receive(const BYTE* data, std::size_t size, std::uint64_t nowMs)
 {
-    for (std::size_t i = 0; i < size && !m_dropped; ++i) {
+    for (std::size_t i = 0; i < size && !m_steps.Dropped(); ++i) {
         const BYTE byte = data[i];
         switch (m_phase) {
         case Phase::Announcing:
@@ -76,8 +54,8 @@ void BootLoaderSim::Receive(const BYTE* data, std::size_t size, std::uint64_t no
             m_phase = Phase::Receiving;
             m_deadline = nowMs + kAbandonMs;
             // A loader that did not take the start byte would announce itself again.
-            Answer(m_stepFaults.Take("start", m_sessions), std::nullopt, m_options.family->identification,
-                nowMs, nowMs);
+            Answer(m_steps.Take("start", m_sessions), std::nullopt, m_options.family->identification, nowMs,
+                nowMs);
             break;
         case Phase::Receiving:
         case Phase::EndSeen:
@@ -101,7 +79,7 @@ void BootLoaderSim::OnRecord(std::uint64_t nowMs)
 {
     RecordVerdict verdict = CheckRecord(m_pending);
     const unsigned number = m_stats.records + 1;
-    std::optional<StepFault> fault = verdict.accepted ? m_stepFaults.Take("record", number) : std::nullopt;
+    std::optional<StepFault> fault = verdict.accepted ? m_steps.Take("record", number) : std::nullopt;
     const bool answerWrongly = fault && fault->kind == FaultKind::Wrong;
     if (answerWrongly)
         fault.reset();
@@ -136,13 +114,13 @@ void BootLoaderSim::OnRecord(std::uint64_t nowMs)
 
 void BootLoaderSim::Tick(std::uint64_t nowMs)
 {
-    if (m_dropped || !m_deadline || nowMs < *m_deadline)
+    if (m_steps.Dropped() || !m_deadline || nowMs < *m_deadline)
         return;
     switch (m_phase) {
     case Phase::Announcing: {
         const TargetFamily& family = *m_options.family;
         const BYTE foreign = ForeignIdentification(family);
-        Answer(m_stepFaults.Take("id", ++m_announcements),
+        Answer(m_steps.Take("id", ++m_announcements),
             m_options.faults.wrongId ? foreign : family.identification, foreign, nowMs, nowMs);
         m_deadline = nowMs + std::max<std::uint32_t>(m_options.announceMs, 1);
         return;
@@ -187,10 +165,10 @@ void BootLoaderSim::FlashStep(std::uint64_t nowMs)
 
     if (const auto at = nextBusy(); at && *at <= elapsed && elapsed < m_options.flashMs) {
         ++m_busySent;
-        const auto fault = m_stepFaults.Take("busy", m_busySent);
+        const auto fault = m_steps.Take("busy", m_busySent);
         Answer(fault, kFlashBusy, kFlashFailed, nowMs, m_lastBusyAt);
         m_lastBusyAt = nowMs;
-        if (m_dropped)
+        if (m_steps.Dropped())
             return;
         if (fault && fault->kind == FaultKind::Wrong) {
             EndSession("failed", "wrong busy reply on request", nowMs + kRestartAfterFlashMs);
@@ -203,7 +181,7 @@ void BootLoaderSim::FlashStep(std::uint64_t nowMs)
         return;
     }
     const std::uint64_t restartAt = nowMs + kRestartAfterFlashMs;
-    const auto fault = m_stepFaults.Take("flash", m_flashes);
+    const auto fault = m_steps.Take("flash", m_flashes);
     if (faults.flashError || (fault && fault->kind == FaultKind::Wrong)) {
         Send(kFlashFailed);
         EndSession("failed", "flash error reported on request", restartAt);
@@ -216,9 +194,9 @@ void BootLoaderSim::FlashStep(std::uint64_t nowMs)
         return;
     }
     Answer(fault, kFlashDone, kFlashFailed, nowMs, m_endRecordAt);
-    if (m_dropped)
+    if (m_steps.Dropped())
         return;
-    EndSession(m_muted ? "unanswered" : "passed", "none", restartAt);
+    EndSession(m_steps.Muted() ? "unanswered" : "passed", "none", restartAt);
 }
 
 void BootLoaderSim::EndSession(

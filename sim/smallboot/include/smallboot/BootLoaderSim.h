@@ -6,6 +6,8 @@
 
 #include <smallboot/BootSimOptions.h>
 
+#include <simcommon/StepAnswers.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,7 +35,7 @@ struct SessionStats {
     unsigned afterEnd = 0; // accepted records that came behind the end record
 };
 
-class BootLoaderSim {
+class BootLoaderSim : private StepAnswerLine {
 public:
     using Records = std::vector<std::vector<BYTE>>;
 
@@ -43,9 +45,12 @@ public:
     // Sends what is due at nowMs: identification, busy bytes, the flash result.
     void Tick(std::uint64_t nowMs);
     // When Tick next has something to do.
-    std::optional<std::uint64_t> NextDeadline() const { return m_dropped ? std::nullopt : m_deadline; }
+    std::optional<std::uint64_t> NextDeadline() const
+    {
+        return m_steps.Dropped() ? std::nullopt : m_deadline;
+    }
     // The line was dropped on request: the simulator has nothing more to do.
-    bool Dropped() const { return m_dropped; }
+    bool Dropped() const { return m_steps.Dropped(); }
 
     const SessionStats& Stats() const { return m_stats; }
     // Accepted records of the current or last session, each as received (sum byte included).
@@ -70,10 +75,13 @@ public:
 private:
     enum class Phase { Announcing, Receiving, EndSeen, Flashing };
 
-    void Send(BYTE byte);
-    // Sends a step's answer (none: nullopt), or shows the fault taken for it: silence mutes the
-    // loader, wrong sends `wrong`, double sends the answer (or `wrong`) twice, drop takes the line
-    // away, slow holds the answer until heldFrom + MS.
+    // The line as the step answers use it; a doubled answer comes without the answer delay.
+    void Send(BYTE byte) override;
+    void SendTwice(BYTE byte) override;
+    void Wait(DWORD platformMs) override { m_line.Wait(platformMs); }
+    void Drop() override { m_line.Drop(); }
+    // Sends a step's answer (none: nullopt), or shows the fault taken for it; a wrong or doubled
+    // answer where there is none sends `wrong`, a slow one is held until heldFrom + MS.
     void Answer(const std::optional<StepFault>& fault, std::optional<BYTE> answer, BYTE wrong,
         std::uint64_t nowMs, std::uint64_t heldFrom);
     void OnRecord(std::uint64_t nowMs);
@@ -94,13 +102,11 @@ private:
     unsigned long long m_stray = 0; // bytes outside a session
     std::string m_flash = "none";
     std::string m_error = "none";
-    StepFaults m_stepFaults; // still to come
+    StepAnswers m_steps;
     unsigned m_announcements = 0;
     unsigned m_flashes = 0;
     std::uint64_t m_endRecordAt = 0;
     std::uint64_t m_lastBusyAt = 0;
-    bool m_muted = false; // a silence fault has come
-    bool m_dropped = false;
 };
 
 } // namespace smallboot
