@@ -6,7 +6,7 @@
 
 namespace {
 
-bool ParseFault(std::string_view text, SimFaults& faults, std::string& error)
+bool ParseLastingFault(std::string_view text, SimFaults& faults)
 {
     std::uint32_t block = 0;
     if (text == "silent") {
@@ -25,10 +25,7 @@ bool ParseFault(std::string_view text, SimFaults& faults, std::string& error)
         faults.doubleAckBlock = block;
         return true;
     }
-    auto step = ParseStepFault(text, kLinkSteps, error);
-    if (step)
-        faults.steps.Add(std::move(*step));
-    return step.has_value();
+    return false;
 }
 
 } // namespace
@@ -49,30 +46,13 @@ const char* SimUsage()
 std::optional<SimOptions> ParseSimOptions(int argc, const char* const* argv, std::string& error)
 {
     SimOptions options;
+    const SimFaultSyntax faults{ kLinkSteps,
+        [&](std::string_view text) { return ParseLastingFault(text, options.faults); } };
     SimArgumentReader args(argc, argv, error);
     while (args.Next()) {
-        const std::string_view arg = args.Option();
         bool ok = true;
-        if (args.LineRate(115200, options.lineBytesPerSecond, ok)) {
-        } else if (arg == "--link") {
-            ok = args.Value(options.linkPath);
-        } else if (arg == "--store") {
-            ok = args.Value(options.storePath);
-        } else if (arg == "--report") {
-            ok = args.Value(options.reportPath);
-        } else if (arg == "--fault") {
-            std::string fault;
-            std::string why;
-            ok = args.Value(fault)
-                && (ParseFault(fault, options.faults, why)
-                    || args.Fail("unknown fault: " + fault + " (" + why + ")"));
-        } else if (arg == "--delay") {
-            ok = args.Number(options.delayMs);
-        } else if (arg == "--flash-ms") {
-            ok = args.Number(options.flashMs);
-        } else {
-            ok = args.Fail("unknown option: " + std::string(arg));
-        }
+        if (!args.CommonOption(options, 115200, faults, options.faults.steps, ok))
+            ok = args.Fail("unknown option: " + std::string(args.Option()));
         if (!ok)
             return std::nullopt;
     }

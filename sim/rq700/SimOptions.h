@@ -1,6 +1,7 @@
 // Command line of rq700-sim: where to publish the port, what to keep, how fast and how faulty.
 #pragma once
 
+#include <simcommon/SimArguments.h>
 #include <simcommon/StepFaults.h>
 
 #include <array>
@@ -22,13 +23,8 @@ struct SimFaults {
     StepFaults steps{}; // one fault each, at the step and occurrence named
 };
 
-struct SimOptions {
-    std::string linkPath; // symlink to the slave device, if given
-    std::string storePath; // the inflated image is written here after a good flash
-    std::string reportPath; // the summary line is written here as well as to stdout
-    std::uint32_t lineBytesPerSecond = 0; // 0: as fast as the pseudo-terminal goes
-    std::uint32_t delayMs = 0; // before each answer, platform time
-    std::uint32_t flashMs = 1000; // simulated erase and programming time
+// storePath gets the inflated image after a good flash.
+struct SimOptions : SimCommonOptions {
     SimFaults faults;
 };
 

@@ -56,6 +56,38 @@ bool SimArgumentReader::LineRate(std::uint32_t defaultBaud, std::uint32_t& bytes
     return true;
 }
 
+bool SimArgumentReader::CommonOption(SimCommonOptions& options, std::uint32_t defaultBaud,
+    const SimFaultSyntax& faults, StepFaults& stepFaults, bool& ok)
+{
+    if (LineRate(defaultBaud, options.lineBytesPerSecond, ok))
+        return true;
+    if (m_option == "--link") {
+        ok = Value(options.linkPath);
+    } else if (m_option == "--store") {
+        ok = Value(options.storePath);
+    } else if (m_option == "--report") {
+        ok = Value(options.reportPath);
+    } else if (m_option == "--delay") {
+        ok = Number(options.delayMs);
+    } else if (m_option == "--flash-ms") {
+        ok = Number(options.flashMs);
+    } else if (m_option == "--fault") {
+        std::string text;
+        ok = Value(text);
+        if (ok && !faults.lasting(text)) {
+            std::string why;
+            auto step = ParseStepFault(text, faults.steps, why);
+            if (step)
+                stepFaults.Add(std::move(*step));
+            else
+                ok = Fail("unknown fault: " + text + " (" + why + ")");
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool SimArgumentReader::Fail(std::string text)
 {
     m_error = std::move(text);

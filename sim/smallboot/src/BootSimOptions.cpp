@@ -8,7 +8,7 @@ namespace smallboot {
 
 namespace {
 
-bool ParseFault(std::string_view text, BootFaults& faults, std::string& error)
+bool ParseLastingFault(std::string_view text, BootFaults& faults)
 {
     std::uint32_t record = 0;
     if (text == "silent")
@@ -23,8 +23,6 @@ bool ParseFault(std::string_view text, BootFaults& faults, std::string& error)
         faults.nakRecord = record;
     else if (text.starts_with("busy-stop:") && ParseSimNumber(text.substr(10), record) && record > 0)
         faults.busyStop = record;
-    else if (auto step = ParseStepFault(text, kTransferSteps, error))
-        faults.steps.Add(std::move(*step));
     else
         return false;
     return true;
@@ -64,11 +62,13 @@ const char* BootSimUsage()
 std::optional<BootSimOptions> ParseBootSimOptions(int argc, const char* const* argv, std::string& error)
 {
     BootSimOptions options;
+    const SimFaultSyntax faults{ kTransferSteps,
+        [&](std::string_view text) { return ParseLastingFault(text, options.faults); } };
     SimArgumentReader args(argc, argv, error);
     while (args.Next()) {
         const std::string_view arg = args.Option();
         bool ok = true;
-        if (args.LineRate(57600, options.lineBytesPerSecond, ok)) {
+        if (args.CommonOption(options, 57600, faults, options.faults.steps, ok)) {
         } else if (arg == "--target-type") {
             std::string name;
             ok = args.Value(name);
@@ -77,24 +77,8 @@ std::optional<BootSimOptions> ParseBootSimOptions(int argc, const char* const* a
                 if (options.family == nullptr)
                     ok = args.Fail("unknown target type: " + name + "; known: " + FamilyNames());
             }
-        } else if (arg == "--link") {
-            ok = args.Value(options.linkPath);
-        } else if (arg == "--store") {
-            ok = args.Value(options.storePath);
         } else if (arg == "--image") {
             ok = args.Value(options.imagePath);
-        } else if (arg == "--report") {
-            ok = args.Value(options.reportPath);
-        } else if (arg == "--fault") {
-            std::string fault;
-            std::string why;
-            ok = args.Value(fault)
-                && (ParseFault(fault, options.faults, why)
-                    || args.Fail("unknown fault: " + fault + (why.empty() ? "" : " (" + why + ")")));
-        } else if (arg == "--delay") {
-            ok = args.Number(options.delayMs);
-        } else if (arg == "--flash-ms") {
-            ok = args.Number(options.flashMs);
         } else if (arg == "--busy-ms") {
             ok = args.Number(options.busyMs);
         } else if (arg == "--announce-ms") {

@@ -4,6 +4,7 @@
 
 #include <smallboot/BootProtocol.h>
 
+#include <simcommon/SimArguments.h>
 #include <simcommon/StepFaults.h>
 
 #include <array>
@@ -29,15 +30,10 @@ struct BootFaults {
     StepFaults steps{}; // one fault each, at the step and occurrence named
 };
 
-struct BootSimOptions {
+// storePath gets the received records as Intel HEX text after each good flash.
+struct BootSimOptions : SimCommonOptions {
     const TargetFamily* family = &TargetFamilies()[0];
-    std::string linkPath; // symlink to the slave device, if given
-    std::string storePath; // received records as Intel HEX text, after each good flash
-    std::string imagePath; // the same as a memory image (gaps 0xFF), after each good flash
-    std::string reportPath; // the summary line, also printed on stdout
-    std::uint32_t lineBytesPerSecond = 0; // 0: as fast as the pseudo-terminal goes
-    std::uint32_t delayMs = 0; // before each answer, platform time
-    std::uint32_t flashMs = 1000; // erase and programming time
+    std::string imagePath; // the records as a memory image (gaps 0xFF), after each good flash
     std::uint32_t busyMs = 2000; // busy byte interval while programming (typed loaders)
     std::uint32_t announceMs = 1000; // identification repeat while waiting for the start byte
     BootFaults faults;
