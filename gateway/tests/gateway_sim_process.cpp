@@ -1,6 +1,8 @@
 // Test helpers: a gateway-sim child process and a notification recorder.
 #include "gateway_sim_process.h"
 
+#include <testsupport/SimulatorFault.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -67,21 +69,8 @@ GatewaySimProcess::GatewaySimProcess(const std::vector<std::string>& options)
 
 std::string GatewaySimStepFault(const std::string& step, testsupport::FaultKind kind, unsigned waitMs)
 {
-    using testsupport::FaultKind;
-    switch (kind) {
-    case FaultKind::Silence:
-        return step + ":mute";
-    case FaultKind::WrongAnswer:
-        return step + ":wrong";
-    case FaultKind::TwoAtOnce:
-        return step + ":double";
-    case FaultKind::Dropped:
-        return step + ":drop";
-    case FaultKind::SlowInside:
-    case FaultKind::SlowOutside:
-        return step + ":slow=" + std::to_string(testsupport::SlowAnswerDelayMs(kind, waitMs));
-    }
-    return step;
+    return testsupport::SimulatorFaultArgument(
+        step, kind, testsupport::SlowAnswerDelayMs(kind, waitMs), testsupport::kGatewaySimFaults);
 }
 
 GatewaySimProcess::~GatewaySimProcess()

@@ -14,7 +14,7 @@
 #include <testsupport/ChildProcess.h>
 #include <testsupport/Deadline.h>
 #include <testsupport/OpenDescriptors.h>
-#include <testsupport/SerialFault.h>
+#include <testsupport/SimulatorFault.h>
 #include <testsupport/SimulatorReport.h>
 
 #include <gtest/gtest.h>
@@ -197,7 +197,8 @@ protected:
     {
         const DWORD slowMs = cell.kind == FaultKind::SlowInside ? cell.step.waitMs - cell.step.marginMs
                                                                 : cell.step.waitMs + cell.step.marginMs;
-        return testsupport::SerialFaultArgument(cell.step.simStep, cell.kind, slowMs);
+        return testsupport::SimulatorFaultArgument(
+            cell.step.simStep, cell.kind, slowMs, testsupport::kSerialSimFaults);
     }
 
     std::string m_binary;

@@ -14,7 +14,7 @@
 #include <platform/base.h>
 #include <testsupport/Deadline.h>
 #include <testsupport/OpenDescriptors.h>
-#include <testsupport/SerialFault.h>
+#include <testsupport/SimulatorFault.h>
 #include <testsupport/SimulatorReport.h>
 #include <testsupport/TempFolder.h>
 
@@ -211,7 +211,8 @@ protected:
     {
         const int ms = cell.kind == FaultKind::SlowInside ? cell.step.slowInsideMs : cell.step.slowOutsideMs;
         const auto slowMs = static_cast<unsigned>(static_cast<int>(WaitOf(cell.step, image)) + ms);
-        return testsupport::SerialFaultArgument(cell.step.simStep, cell.kind, slowMs);
+        return testsupport::SimulatorFaultArgument(
+            cell.step.simStep, cell.kind, slowMs, testsupport::kSerialSimFaults);
     }
 
     static DWORD WaitOf(const Step& step, const CImageFile& image)
