@@ -14,7 +14,6 @@
 // The simulator's side of the line, as the step answers use it.
 class StepAnswerLine {
 public:
-    virtual ~StepAnswerLine() = default;
     // One answer, as the loader sends its answers.
     virtual void Send(BYTE byte) = 0;
     // The same answer twice in one write.
@@ -23,6 +22,10 @@ public:
     virtual void Wait(DWORD platformMs) = 0;
     // Takes the line away, as an unplugged adapter does.
     virtual void Drop() = 0;
+
+protected:
+    // The simulator is the line; nothing owns it through this view.
+    ~StepAnswerLine() = default;
 };
 
 // What one step answers.
