@@ -7,6 +7,7 @@
 
 #include "LinkFrame.h"
 
+#include <simcommon/SimLine.h>
 #include <simcommon/StepAnswers.h>
 
 #include <functional>
@@ -14,19 +15,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class SimLine {
-public:
-    virtual ~SimLine() = default;
-    // Sends the bytes in one write.
-    virtual void Answer(const BYTE* bytes, std::size_t size) = 0;
-    // Waits platform milliseconds (ends early when the simulator is told to stop).
-    virtual void Wait(DWORD platformMs) = 0;
-    // Throws away what the PC has sent and we have not read yet.
-    virtual void DropPendingInput() = 0;
-    // Takes the line away, as an unplugged adapter does; nothing is read or sent afterwards.
-    virtual void Drop() = 0;
-};
 
 struct SimStats {
     unsigned frames = 0; // good frames

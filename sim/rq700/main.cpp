@@ -3,6 +3,7 @@
 #include "SimOptions.h"
 
 #include <simcommon/PseudoTerminal.h>
+#include <simcommon/SimLine.h>
 #include <simcommon/SimProcessSteps.h>
 
 #include <programinfo/early_answers.h>
@@ -13,36 +14,6 @@
 #include <cstring>
 
 namespace {
-
-// The loader's view of the pseudo-terminal.
-class PtyLine : public SimLine {
-public:
-    PtyLine(PseudoTerminal& pty, const std::string& linkPath)
-        : m_pty(pty)
-        , m_linkPath(linkPath)
-    {
-    }
-    void Answer(const BYTE* bytes, std::size_t size) override { m_pty.Answer(bytes, size); }
-    void Wait(DWORD platformMs) override { m_pty.Wait(platformMs); }
-    void DropPendingInput() override { m_pty.DropPendingInput(); }
-    void Drop() override { DropLine(m_pty, m_linkPath); }
-
-private:
-    PseudoTerminal& m_pty;
-    const std::string& m_linkPath;
-};
-
-void Report(const SimOptions& options, const BootLoaderSim& sim)
-{
-    const std::string line = sim.Summary();
-    std::printf("rq700-sim: %s\n", line.c_str());
-    std::fflush(stdout);
-    if (!options.reportPath.empty()) {
-        const std::string text = line + "\n";
-        if (!WriteFileAtomically(options.reportPath, text.data(), text.size()))
-            std::fprintf(stderr, "rq700-sim: cannot write %s\n", options.reportPath.c_str());
-    }
-}
 
 } // namespace
 
@@ -69,7 +40,7 @@ int main(int argc, char** argv)
             && !WriteFileAtomically(options->storePath, image.data(), image.size()))
             std::fprintf(stderr, "rq700-sim: cannot write %s\n", options->storePath.c_str());
     };
-    sim.onDisconnected = [&] { Report(*options, sim); };
+    sim.onDisconnected = [&] { ReportSummary("rq700-sim", sim.Summary(), options->reportPath); };
 
     int status = 0;
     BYTE buffer[4096];
@@ -83,7 +54,7 @@ int main(int argc, char** argv)
         if (got > 0)
             sim.Receive(buffer, static_cast<std::size_t>(got));
     }
-    Report(*options, sim);
+    ReportSummary("rq700-sim", sim.Summary(), options->reportPath);
     // After a drop the link went with the line; a simulator started since may own the name now.
     if (!sim.Dropped())
         RemoveAnnouncedLink(options->linkPath);

@@ -1,5 +1,7 @@
 #include <simcommon/SimProcessSteps.h>
 
+#include <simcommon/SimLine.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -70,4 +72,20 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
             return false;
     }
     return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+void ReportSummary(const char* program, const std::string& summary, const std::string& reportPath)
+{
+    std::printf("%s: %s\n", program, summary.c_str());
+    std::fflush(stdout);
+    if (reportPath.empty())
+        return;
+    const std::string text = summary + "\n";
+    if (!WriteFileAtomically(reportPath, text.data(), text.size()))
+        std::fprintf(stderr, "%s: cannot write %s\n", program, reportPath.c_str());
+}
+
+void PtyLine::Drop()
+{
+    DropLine(m_pty, m_linkPath);
 }

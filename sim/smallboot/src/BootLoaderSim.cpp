@@ -5,7 +5,7 @@
 
 namespace smallboot {
 
-BootLoaderSim::BootLoaderSim(const BootSimOptions& options, BootLine& line)
+BootLoaderSim::BootLoaderSim(const BootSimOptions& options, SimLine& line)
     : m_options(options)
     , m_line(line)
     , m_steps(options.faults.steps)

@@ -4,6 +4,7 @@
 #include <smallboot/RecordStore.h>
 
 #include <simcommon/PseudoTerminal.h>
+#include <simcommon/SimLine.h>
 #include <simcommon/SimProcessSteps.h>
 
 #include <platform/base.h>
@@ -18,26 +19,8 @@
 
 namespace {
 
-using smallboot::BootLine;
 using smallboot::BootSimOptions;
 using Loader = smallboot::BootLoaderSim;
-
-// The loader's view of the pseudo-terminal.
-class PtyLine : public BootLine {
-public:
-    PtyLine(PseudoTerminal& pty, const std::string& linkPath)
-        : m_pty(pty)
-        , m_linkPath(linkPath)
-    {
-    }
-    void Answer(const BYTE* bytes, std::size_t size) override { m_pty.Answer(bytes, size); }
-    void Wait(DWORD platformMs) override { m_pty.Wait(platformMs); }
-    void Drop() override { DropLine(m_pty, m_linkPath); }
-
-private:
-    PseudoTerminal& m_pty;
-    const std::string& m_linkPath;
-};
 
 // Platform milliseconds since start; the loader's deadlines follow the time scale.
 class PlatformClock {
@@ -52,18 +35,6 @@ public:
 private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
-
-void Report(const BootSimOptions& options, const Loader& sim)
-{
-    const std::string line = sim.Summary();
-    std::printf("smallboot-sim: %s\n", line.c_str());
-    std::fflush(stdout);
-    if (!options.reportPath.empty()) {
-        const std::string text = line + "\n";
-        if (!WriteFileAtomically(options.reportPath, text.data(), text.size()))
-            std::fprintf(stderr, "smallboot-sim: cannot write %s\n", options.reportPath.c_str());
-    }
-}
 
 void Store(const BootSimOptions& options, const Loader::Records& records)
 {
@@ -105,7 +76,7 @@ int main(int argc, char** argv)
     PtyLine line(pty, options->linkPath);
     Loader sim(*options, line);
     sim.onFlashed = [&](const Loader::Records& records) { Store(*options, records); };
-    sim.onSessionEnd = [&] { Report(*options, sim); };
+    sim.onSessionEnd = [&] { ReportSummary("smallboot-sim", sim.Summary(), options->reportPath); };
 
     PlatformClock clock;
     int status = 0;
@@ -132,7 +103,7 @@ int main(int argc, char** argv)
         if (got > 0)
             sim.Receive(buffer, static_cast<std::size_t>(got), clock.Now());
     }
-    Report(*options, sim);
+    ReportSummary("smallboot-sim", sim.Summary(), options->reportPath);
     // After a drop the link went with the line; a simulator started since may own the name now.
     if (!sim.Dropped())
         RemoveAnnouncedLink(options->linkPath);

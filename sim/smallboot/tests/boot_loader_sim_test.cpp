@@ -13,7 +13,7 @@ struct Sent {
     BYTE byte;
 };
 
-class RecordingLine : public BootLine {
+class RecordingLine : public SimLine {
 public:
     explicit RecordingLine(const std::uint64_t& clock)
         : m_clock(clock)
@@ -25,6 +25,7 @@ public:
             sent.push_back({ m_clock, bytes[i] });
     }
     void Wait(DWORD platformMs) override { waits.push_back(platformMs); }
+    void DropPendingInput() override { }
     void Drop() override { ++drops; }
 
     std::vector<BYTE> BytesFrom(std::size_t first) const

@@ -1,5 +1,6 @@
 // The steps every simulator program takes around its protocol loop: stop on SIGTERM/SIGINT,
-// announce the pseudo-terminal (optionally through a symbolic link), write files atomically.
+// announce the pseudo-terminal (optionally through a symbolic link), report the summary line,
+// write files atomically.
 #pragma once
 
 #include <simcommon/PseudoTerminal.h>
@@ -21,6 +22,9 @@ void RemoveAnnouncedLink(const std::string& linkPath);
 
 // The adapter is pulled: closes the pseudo-terminal and removes the announced link at once.
 void DropLine(PseudoTerminal& pty, const std::string& linkPath);
+
+// Prints "<program>: <summary>" and, when reportPath is not empty, writes the summary line there.
+void ReportSummary(const char* program, const std::string& summary, const std::string& reportPath);
 
 // Temporary file, then rename, so a reader never sees half a file.
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size);

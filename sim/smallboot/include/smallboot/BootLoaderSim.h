@@ -6,6 +6,7 @@
 
 #include <smallboot/BootSimOptions.h>
 
+#include <simcommon/SimLine.h>
 #include <simcommon/StepAnswers.h>
 
 #include <cstdint>
@@ -15,17 +16,6 @@
 #include <vector>
 
 namespace smallboot {
-
-class BootLine {
-public:
-    virtual ~BootLine() = default;
-    // Sends the bytes in one write.
-    virtual void Answer(const BYTE* bytes, std::size_t size) = 0;
-    // Waits platform milliseconds (ends early when the simulator is told to stop).
-    virtual void Wait(DWORD platformMs) = 0;
-    // Takes the line away, as an unplugged adapter does; nothing is read or sent afterwards.
-    virtual void Drop() = 0;
-};
 
 struct SessionStats {
     unsigned records = 0; // accepted records, address and end records included
@@ -39,7 +29,7 @@ class BootLoaderSim : private StepAnswerLine {
 public:
     using Records = std::vector<std::vector<BYTE>>;
 
-    BootLoaderSim(const BootSimOptions& options, BootLine& line);
+    BootLoaderSim(const BootSimOptions& options, SimLine& line);
 
     void Receive(const BYTE* data, std::size_t size, std::uint64_t nowMs);
     // Sends what is due at nowMs: identification, busy bytes, the flash result.
@@ -90,7 +80,7 @@ private:
     void EndSession(const std::string& flashOutcome, const std::string& error, std::uint64_t restartAt);
 
     const BootSimOptions& m_options;
-    BootLine& m_line;
+    SimLine& m_line;
     Phase m_phase = Phase::Announcing;
     std::optional<std::uint64_t> m_deadline{ 0 };
     std::uint64_t m_flashStart = 0;
