@@ -38,13 +38,6 @@ NoticeRun RunNotice(const std::vector<std::string>& arguments, const std::functi
     return run;
 }
 
-std::string ControlText(HWND dialog, int id)
-{
-    char text[256] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
 RECT ControlRect(HWND dialog, int id)
 {
     RECT r{};

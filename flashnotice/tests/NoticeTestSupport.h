@@ -24,7 +24,6 @@ struct NoticeRun {
 // window manager would) if `act` left it open.
 NoticeRun RunNotice(const std::vector<std::string>& arguments, const std::function<void(HWND)>& act);
 
-std::string ControlText(HWND dialog, int id);
 // The control's rectangle in the dialog's client pixels.
 RECT ControlRect(HWND dialog, int id);
 // A template rectangle (dialog units) in the dialog's pixels.

@@ -16,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Text(HWND dialog, int id)
-{
-    char text[256] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
 std::string Caption(HWND window)
 {
     char text[256] = {};
@@ -103,14 +96,14 @@ TEST_F(ParameterWindow, ShowsTheServicesTableAndReturnsTheClickedDevice)
     const std::string address = "127.0.0.1:" + std::to_string(sim->Port());
     const int result = Run([&](HWND dialog) {
         EXPECT_EQ(Caption(dialog), "Please login!");
-        EXPECT_EQ(Text(dialog, gateway::IDC_GATEWAY_ADDRESS), address);
+        EXPECT_EQ(ControlText(dialog, gateway::IDC_GATEWAY_ADDRESS), address);
         HWND list = GetDlgItem(dialog, gateway::IDC_GATEWAY_DEVICES);
         ASSERT_EQ(Rows(list), 2);
         EXPECT_EQ(Cell(list, 0, 0), "RQ-CPU601");
         EXPECT_EQ(Cell(list, 1, 0), "RQ-CPU702");
         EXPECT_EQ(Cell(list, 1, 1), "");
         EXPECT_EQ(Cell(list, 1, 2), "1000/15=COM1, 1001/10=10.0.0.3");
-        EXPECT_NE(Text(dialog, gateway::IDC_GATEWAY_STATUS).find("2 devices"), std::string::npos);
+        EXPECT_NE(ControlText(dialog, gateway::IDC_GATEWAY_STATUS).find("2 devices"), std::string::npos);
         // For review: the dialog as the user sees it.
         EXPECT_TRUE(
             SaveWindowPicture(dialog, (fs::temp_directory_path() / "gateway-parameter-dialog.png").string()));
@@ -203,8 +196,9 @@ TEST_F(ParameterWindow, WithoutAGatewayOkConfirmsTheAddressAlone)
     device = DeviceDescription("previous");
     const int result = Run([&](HWND dialog) {
         EXPECT_EQ(Rows(GetDlgItem(dialog, gateway::IDC_GATEWAY_DEVICES)), 0);
-        EXPECT_EQ(Text(dialog, gateway::IDC_GATEWAY_STATUS).rfind("No device table from 127.0.0.1:", 0), 0u)
-            << Text(dialog, gateway::IDC_GATEWAY_STATUS);
+        EXPECT_EQ(
+            ControlText(dialog, gateway::IDC_GATEWAY_STATUS).rfind("No device table from 127.0.0.1:", 0), 0u)
+            << ControlText(dialog, gateway::IDC_GATEWAY_STATUS);
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDOK)));
     });
     EXPECT_EQ(result, 1);

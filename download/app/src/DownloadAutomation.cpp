@@ -17,17 +17,6 @@
 
 namespace {
 
-std::string ControlText(HWND dialog, int id)
-{
-    HWND control = GetDlgItem(dialog, id);
-    if (control == nullptr)
-        return {};
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
-    const int length = GetWindowTextA(control, text.data(), static_cast<int>(text.size()));
-    text.resize(static_cast<std::size_t>(length > 0 ? length : 0));
-    return text;
-}
-
 int Enabled(HWND dialog, int id)
 {
     HWND control = GetDlgItem(dialog, id);

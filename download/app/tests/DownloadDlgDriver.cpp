@@ -120,19 +120,6 @@ DownloadRun RunDownload(const std::vector<std::string>& arguments, ScriptedUser&
     return run;
 }
 
-std::string ControlText(HWND dialog, int id)
-{
-    char text[1024] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
-bool IsEnabled(HWND dialog, int id)
-{
-    HWND control = GetDlgItem(dialog, id);
-    return control != nullptr && IsWindowEnabled(control);
-}
-
 std::string PaneText(HWND dialog, int pane)
 {
     char text[1024] = {};

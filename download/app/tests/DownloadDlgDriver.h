@@ -40,8 +40,6 @@ struct DownloadRun {
 DownloadRun RunDownload(const std::vector<std::string>& arguments, ScriptedUser& user,
     RecordingBackends& backends, const std::function<void(HWND, COsDownloadDlg&)>& act);
 
-std::string ControlText(HWND dialog, int id);
-bool IsEnabled(HWND dialog, int id);
 std::string PaneText(HWND dialog, int pane);
 // A template rectangle (dialog units) in the dialog's client pixels, and a control's rectangle.
 RECT TemplateRect(HWND dialog, short x, short y, short cx, short cy);

@@ -64,8 +64,8 @@ TEST_F(DownloadFileTest, InformationDecidesTheCommands)
             EXPECT_EQ(ControlText(dialog, IDC_FILE_INFO).rfind(row.infoStart, 0), 0u)
                 << ControlText(dialog, IDC_FILE_INFO);
             EXPECT_EQ(dlg.FileTargetType(), row.type);
-            EXPECT_TRUE(IsEnabled(dialog, IDC_TO_DEVICE));
-            EXPECT_EQ(IsEnabled(dialog, IDC_TO_CARD), row.toCard);
+            EXPECT_TRUE(ControlEnabled(dialog, IDC_TO_DEVICE));
+            EXPECT_EQ(ControlEnabled(dialog, IDC_TO_CARD), row.toCard);
             EXPECT_EQ(ControlText(dialog, IDC_STATUS_TEXT), "COM-Port not initialized");
             EXPECT_EQ(PaneText(dialog, 1), path);
             char tip[512] = {};
@@ -96,21 +96,21 @@ TEST_F(DownloadFileTest, AFailedLoadSaysWhyAndLeavesNothingToSend)
     const std::string empty = m_dir.Write("empty.hex", "");
     Run([&](HWND dialog, COsDownloadDlg& dlg) {
         Open(dialog, good);
-        ASSERT_TRUE(IsEnabled(dialog, IDC_TO_CARD));
+        ASSERT_TRUE(ControlEnabled(dialog, IDC_TO_CARD));
         Open(dialog, empty);
         EXPECT_EQ(ControlText(dialog, IDC_STATUS_TEXT), "Empty file!");
         EXPECT_FALSE(dlg.IsFileLoaded());
         EXPECT_EQ(dlg.FilePath(), empty);
         EXPECT_EQ(ControlText(dialog, IDC_FILE_INFO), "") << "the released file's information is not shown";
-        EXPECT_FALSE(IsEnabled(dialog, IDC_TO_DEVICE));
-        EXPECT_FALSE(IsEnabled(dialog, IDC_TO_CARD));
-        EXPECT_TRUE(IsEnabled(dialog, IDC_OS_FILE));
+        EXPECT_FALSE(ControlEnabled(dialog, IDC_TO_DEVICE));
+        EXPECT_FALSE(ControlEnabled(dialog, IDC_TO_CARD));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_OS_FILE));
 
         // A file that vanished between choosing and reading.
         Open(dialog, (m_dir.Path() / "gone.hex").string());
         EXPECT_EQ(ControlText(dialog, IDC_STATUS_TEXT), "Unable to open file!");
         Open(dialog, good);
-        EXPECT_TRUE(IsEnabled(dialog, IDC_TO_CARD));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_TO_CARD));
     });
     EXPECT_EQ(Profile().GetProfileStringA("Recent File List", "File1"), good);
     EXPECT_EQ(Profile().GetProfileStringA("Recent File List", "File2"), "")
@@ -125,7 +125,7 @@ TEST_F(DownloadFileTest, AMalformedFileIsLoadedWithAWarning)
     Run([&](HWND dialog, COsDownloadDlg& dlg) {
         Open(dialog, path);
         EXPECT_TRUE(dlg.IsFileLoaded());
-        EXPECT_TRUE(IsEnabled(dialog, IDC_TO_DEVICE));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_TO_DEVICE));
     });
     ASSERT_EQ(m_user.messageBoxes.size(), 1u);
     EXPECT_EQ(m_user.messageBoxes[0].icon, MB_ICONWARNING);

@@ -78,9 +78,9 @@ TEST(DownloadDialogStart, FirstStateAtTheTopLeftWithStatusBar)
         EXPECT_EQ(PaneText(dialog, 1), "No File selected");
         EXPECT_EQ(PaneText(dialog, 2), "Type: ");
         for (int id : { IDC_EXIT, IDC_OS_FILE, IDC_RECENT_ARROW })
-            EXPECT_TRUE(IsEnabled(dialog, id)) << id;
+            EXPECT_TRUE(ControlEnabled(dialog, id)) << id;
         for (int id : { IDC_TO_DEVICE, IDC_TO_CARD })
-            EXPECT_FALSE(IsEnabled(dialog, id)) << id;
+            EXPECT_FALSE(ControlEnabled(dialog, id)) << id;
         EXPECT_EQ(dlg.DownloadIcon(), StatusIcon::Pending);
         EXPECT_EQ(dlg.FlashIcon(), StatusIcon::Pending);
 

@@ -38,9 +38,9 @@ TEST_F(DownloadTransferTest, DeviceCommandLooksUpASerialDeviceAndConnects)
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_TO_DEVICE)));
         Settle();
         EXPECT_TRUE(dlg.IsBusy());
-        EXPECT_FALSE(IsEnabled(dialog, IDC_TO_DEVICE));
-        EXPECT_FALSE(IsEnabled(dialog, IDC_TO_CARD));
-        EXPECT_TRUE(IsEnabled(dialog, IDC_EXIT)) << "no transfer runs yet";
+        EXPECT_FALSE(ControlEnabled(dialog, IDC_TO_DEVICE));
+        EXPECT_FALSE(ControlEnabled(dialog, IDC_TO_CARD));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_EXIT)) << "no transfer runs yet";
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_FLASH_TEXT)));
 
         // The session's timer and gateway notifications reach it.
@@ -62,8 +62,8 @@ TEST_F(DownloadTransferTest, AFailedLookupEndsTheCommandAndTheDialogStaysUsable)
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_TO_DEVICE)));
         Settle();
         EXPECT_FALSE(dlg.IsBusy());
-        EXPECT_TRUE(IsEnabled(dialog, IDC_TO_DEVICE));
-        EXPECT_TRUE(IsEnabled(dialog, IDC_TO_CARD));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_TO_DEVICE));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_TO_CARD));
     });
     EXPECT_EQ(m_backends.calls.front(), "Lookup(0)");
     EXPECT_EQ(std::count(m_backends.calls.begin(), m_backends.calls.end(), "ConnectDevicePath"), 0);
@@ -80,9 +80,9 @@ TEST_F(DownloadTransferTest, SerialHandOverBlocksEveryCommandAndShowsFlashNotice
         d.SetDeviceName("LM5R-342");
         d.SetDeviceInfoText("Gerät:\r\n    LM5R-342");
         d.SetTransferRunning(true);
-        allDisabled = !IsEnabled(window, IDC_EXIT) && !IsEnabled(window, IDC_OS_FILE)
-            && !IsEnabled(window, IDC_RECENT_ARROW) && !IsEnabled(window, IDC_TO_DEVICE)
-            && !IsEnabled(window, IDC_TO_CARD);
+        allDisabled = !ControlEnabled(window, IDC_EXIT) && !ControlEnabled(window, IDC_OS_FILE)
+            && !ControlEnabled(window, IDC_RECENT_ARROW) && !ControlEnabled(window, IDC_TO_DEVICE)
+            && !ControlEnabled(window, IDC_TO_CARD);
         d.SetStatusText(IDS_PROGRAMMING_FLASH);
         d.SetFlashIcon(StatusIcon::Flashing);
         d.StartFlashNotice();
@@ -120,8 +120,8 @@ TEST_F(DownloadTransferTest, SerialHandOverBlocksEveryCommandAndShowsFlashNotice
         EXPECT_FALSE(dlg.FlashNotice().IsStarted());
         EXPECT_EQ(PaneText(dialog, 2), "Type: LM5R-342");
         EXPECT_EQ(ControlText(dialog, IDC_DEVICE_INFO), "Gerät:\r\n    LM5R-342");
-        EXPECT_TRUE(IsEnabled(dialog, IDC_EXIT));
-        EXPECT_TRUE(IsEnabled(dialog, IDC_TO_DEVICE));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_EXIT));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_TO_DEVICE));
     });
     ::setenv("PATH", savedPath.c_str(), 1);
     EXPECT_TRUE(allDisabled);
@@ -144,7 +144,7 @@ TEST_F(DownloadTransferTest, CardCommandWritesTheCardFileAndHandsItToTheSession)
         EXPECT_EQ(dlg.CardFilePath(), card.string());
         EXPECT_TRUE(fs::exists(card));
         EXPECT_TRUE(dlg.IsTransferRunning());
-        EXPECT_FALSE(IsEnabled(dialog, IDC_EXIT));
+        EXPECT_FALSE(ControlEnabled(dialog, IDC_EXIT));
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_FLASH_TEXT)));
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_FLASH_ICON)));
         EXPECT_EQ(ControlText(dialog, IDC_DOWNLOAD_TEXT), "Download Operating System to MMC!");
@@ -166,7 +166,7 @@ TEST_F(DownloadTransferTest, CardFileOfAFailedLookupIsRemoved)
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_TO_CARD)));
         Settle();
         EXPECT_FALSE(dlg.IsBusy());
-        EXPECT_TRUE(IsEnabled(dialog, IDC_TO_CARD));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_TO_CARD));
     });
     EXPECT_EQ(m_backends.calls.front(), "Lookup(0)");
     EXPECT_FALSE(fs::exists(m_dir.Path() / "rqcpu601.osx"));
@@ -182,7 +182,7 @@ TEST_F(DownloadTransferTest, ACardFileThatCannotBeWrittenIsReported)
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_TO_CARD)));
         Settle();
         EXPECT_FALSE(dlg.IsBusy());
-        EXPECT_TRUE(IsEnabled(dialog, IDC_TO_CARD));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_TO_CARD));
         EXPECT_EQ(ControlText(dialog, IDC_STATUS_TEXT), "COM-Port not initialized");
     });
     ASSERT_EQ(m_user.messageBoxes.size(), 1u);

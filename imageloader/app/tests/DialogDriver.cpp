@@ -76,18 +76,6 @@ bool WaitForLog(HWND dialog, UINT id, std::size_t count, std::chrono::millisecon
         timeout);
 }
 
-bool IsEnabled(HWND dialog, int controlId)
-{
-    return IsWindowEnabled(GetDlgItem(dialog, controlId)) != FALSE;
-}
-
-std::string ControlText(HWND dialog, int controlId)
-{
-    char text[512] = {};
-    GetDlgItemTextA(dialog, controlId, text, sizeof text);
-    return text;
-}
-
 std::vector<BYTE> ReadFileBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

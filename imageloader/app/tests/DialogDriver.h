@@ -25,9 +25,6 @@ bool WaitUntil(
 bool WaitForLog(HWND dialog, UINT id, std::size_t count = 1,
     std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
-bool IsEnabled(HWND dialog, int controlId);
-std::string ControlText(HWND dialog, int controlId);
-
 // Also the settings store of the dialog tests.
 using testsupport::TempFolder;
 

@@ -80,8 +80,8 @@ TEST_F(DownloadDialogE2E, ChosenNameWithoutFolderIsNotRead)
         EXPECT_EQ(m_dialog->CurrentState(), DS_IDLE);
         EXPECT_EQ(m_dialog->Path(), "bare.nb0");
         EXPECT_TRUE(LogIds(dialog).empty());
-        EXPECT_FALSE(IsEnabled(dialog, IDC_DOWNLOAD_MMC));
-        EXPECT_TRUE(IsEnabled(dialog, IDC_OPEN));
+        EXPECT_FALSE(ControlEnabled(dialog, IDC_DOWNLOAD_MMC));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_OPEN));
     });
     fs::current_path(previous, error);
     ASSERT_NE(m_settings, nullptr);

@@ -29,12 +29,12 @@ TEST_F(DownloadDialogE2E, RawImageIsCompressedAndFlashed)
     RunDialog([&](HWND dialog) {
         Open(dialog, path);
         EXPECT_EQ(LogIds(dialog), (Ids{ 120, 121, 104, 105, 118 }));
-        EXPECT_TRUE(IsEnabled(dialog, IDC_DOWNLOAD_MMC));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_DOWNLOAD_MMC));
         DownloadToPlc(dialog);
         EXPECT_EQ(LogIdsFrom(dialog, 106), kDownloadDone);
         EXPECT_EQ(ControlText(dialog, IDC_PERCENT), "100 %");
-        EXPECT_TRUE(IsEnabled(dialog, IDC_DOWNLOAD_PLC));
-        EXPECT_FALSE(IsEnabled(dialog, IDC_ABORT));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_DOWNLOAD_PLC));
+        EXPECT_FALSE(ControlEnabled(dialog, IDC_ABORT));
     });
     m_sim.Stop();
     EXPECT_EQ(m_sim.Report().at("check"), "passed");
@@ -74,14 +74,14 @@ TEST_F(DownloadDialogE2E, SilentBootLoaderUntilAbort)
         Open(dialog, path);
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_DOWNLOAD_PLC)));
         ASSERT_TRUE(WaitUntil([&] { return m_dialog->CurrentState() == DS_CONNECTING; }));
-        EXPECT_TRUE(IsEnabled(dialog, IDC_ABORT));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_ABORT));
         ProcessPendingEvents(1000); // several connect frames go unanswered
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_ABORT)));
         EXPECT_EQ(m_dialog->CurrentState(), DS_READY);
         EXPECT_EQ(LogIdsFrom(dialog, 106), (Ids{ 106, 110, 128 }));
         // An abort while connecting gives the memory-card download back.
-        EXPECT_TRUE(IsEnabled(dialog, IDC_DOWNLOAD_MMC));
-        EXPECT_FALSE(IsEnabled(dialog, IDC_ABORT));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_DOWNLOAD_MMC));
+        EXPECT_FALSE(ControlEnabled(dialog, IDC_ABORT));
     });
     m_sim.Stop();
     EXPECT_GE(ReportNumber(m_sim.Report(), "connects"), 2u);
@@ -179,9 +179,9 @@ TEST_F(DownloadDialogE2E, BadFilesEndIdleWithTheirMessage)
             Open(dialog, row.path, DS_IDLE);
             const Ids all = LogIds(dialog);
             EXPECT_EQ(Ids(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), row.expected);
-            EXPECT_TRUE(IsEnabled(dialog, IDC_OPEN));
-            EXPECT_FALSE(IsEnabled(dialog, IDC_DOWNLOAD_PLC));
-            EXPECT_EQ(IsEnabled(dialog, IDC_CLOSE), row.closeEnabled);
+            EXPECT_TRUE(ControlEnabled(dialog, IDC_OPEN));
+            EXPECT_FALSE(ControlEnabled(dialog, IDC_DOWNLOAD_PLC));
+            EXPECT_EQ(ControlEnabled(dialog, IDC_CLOSE), row.closeEnabled);
         }
     });
 }
@@ -267,7 +267,7 @@ TEST_F(DownloadDialogE2E, MemoryCardUploadThroughTheAddressDialog)
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDC_DOWNLOAD_MMC)));
         const Ids all = LogIds(dialog);
         EXPECT_EQ(Ids(all.end() - 3, all.end()), (Ids{ 125, 134, 127 }));
-        EXPECT_TRUE(IsEnabled(dialog, IDC_DOWNLOAD_MMC));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_DOWNLOAD_MMC));
     });
     ::unsetenv("CORVANE_FTP_PORT");
     ASSERT_NE(m_settings, nullptr);

@@ -147,9 +147,9 @@ TEST_F(HardwareCheckDialog, ChecksThatRefuseTheImageSendNothingOverTheSerialLine
             ProcessPendingEvents(500); // nothing else may follow
             EXPECT_EQ(LogIdsFrom(dialog, kCheckRunning), c.check);
             EXPECT_EQ(m_dialog->CurrentState(), DS_IDLE);
-            EXPECT_FALSE(IsEnabled(dialog, IDC_DOWNLOAD_PLC));
-            EXPECT_TRUE(IsEnabled(dialog, IDC_OPEN));
-            EXPECT_TRUE(IsEnabled(dialog, IDC_CLOSE));
+            EXPECT_FALSE(ControlEnabled(dialog, IDC_DOWNLOAD_PLC));
+            EXPECT_TRUE(ControlEnabled(dialog, IDC_OPEN));
+            EXPECT_TRUE(ControlEnabled(dialog, IDC_CLOSE));
         });
         m_sim.Stop();
         const auto report = m_sim.Report();
@@ -173,7 +173,7 @@ TEST_F(HardwareCheckDialog, ActiveConnectionIsReportedWithoutAskingForTheGateway
         const Ids all = LogIds(dialog);
         EXPECT_EQ(Ids(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), (Ids{ 147, 148 }));
         EXPECT_EQ(m_dialog->CurrentState(), DS_READY);
-        EXPECT_TRUE(IsEnabled(dialog, IDC_DOWNLOAD_PLC));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_DOWNLOAD_PLC));
         EXPECT_STREQ(m_dialog->HardwareCheck().Device().GetName(), "RQ-CPU702");
     });
     EXPECT_EQ(m_parameterDialogs, 0);
@@ -197,7 +197,7 @@ TEST_F(HardwareCheckDialog, AbsentGatewayIsReportedEachTime)
         const Ids all = LogIds(dialog);
         EXPECT_EQ(Ids(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), (Ids{ 134, 134 }));
         EXPECT_EQ(m_dialog->CurrentState(), DS_READY);
-        EXPECT_TRUE(IsEnabled(dialog, IDC_DOWNLOAD_PLC));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_DOWNLOAD_PLC));
     });
     EXPECT_EQ(m_parameterDialogs, 2);
 }
@@ -219,7 +219,7 @@ TEST_F(HardwareCheckDialog, CancelledGatewayDialogChangesNothing)
         EXPECT_EQ(LogIds(dialog), before);
         EXPECT_EQ(m_dialog->CurrentState(), DS_READY);
         for (int id : { IDC_DOWNLOAD_PLC, IDC_DOWNLOAD_MMC, IDC_OPEN, IDC_CLOSE })
-            EXPECT_TRUE(IsEnabled(dialog, id)) << id;
+            EXPECT_TRUE(ControlEnabled(dialog, id)) << id;
         EXPECT_TRUE(m_dialog->HardwareCheck().Device().IsEmpty());
     });
     EXPECT_EQ(m_parameterDialogs, 2);

@@ -58,7 +58,7 @@ TEST_F(VanishingAdapterDialog, APulledAdapterFailsTheDataStepAndTheReturnedOneTa
         EXPECT_EQ(Download(dialog), (Ids{ 106, 109, 129, 111, 128 }));
         EXPECT_FALSE(fs::exists(fs::symlink_status(Adapter()))) << "the adapter's device is gone";
         EXPECT_EQ(testsupport::DescriptorsOpenOn(*device), 0) << "the dialog still holds the gone device";
-        EXPECT_TRUE(IsEnabled(dialog, IDC_DOWNLOAD_PLC));
+        EXPECT_TRUE(ControlEnabled(dialog, IDC_DOWNLOAD_PLC));
 
         // While the adapter is away the port does not open.
         EXPECT_EQ(Download(dialog), (Ids{ 106, 110, 128 }));

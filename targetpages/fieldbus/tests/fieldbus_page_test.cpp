@@ -103,8 +103,8 @@ TEST_F(FieldbusPage, TheRecognisedModuleGivesTheLabelAndThePictureInTheUsersLang
         bool looked = false;
         RunPageInSheet(user, FieldbusPageDescription(), host, [&](HWND sheet, HWND page) {
             ProcessPendingEvents();
-            EXPECT_EQ(Text(page, FieldbusAddressLabel), c.label);
-            EXPECT_EQ(Text(page, FieldbusAddressEdit), "17");
+            EXPECT_EQ(ControlText(page, FieldbusAddressLabel), c.label);
+            EXPECT_EQ(ControlText(page, FieldbusAddressEdit), "17");
             for (int picture : { 101, 102, 103 })
                 EXPECT_EQ(ShowsPicture(page, picture), picture == c.picture) << "picture " << picture;
             looked = true;
@@ -291,7 +291,7 @@ TEST_F(FieldbusPage, ATableWithoutEntryZeroIsNeitherReadNorWritten)
     ScriptedUser user;
     TestHostTable host({ "42" }, Description("GLIDE46-CO"), 0);
     const INT_PTR result = RunPageInSheet(user, FieldbusPageDescription(), host, [&](HWND sheet, HWND page) {
-        EXPECT_EQ(Text(page, FieldbusAddressEdit), "");
+        EXPECT_EQ(ControlText(page, FieldbusAddressEdit), "");
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, FieldbusAddressEdit)))
             << "an address typed here could not be kept";
         UserClick(GetDlgItem(sheet, IDOK));

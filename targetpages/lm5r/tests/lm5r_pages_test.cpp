@@ -117,7 +117,7 @@ TEST_F(Lm5rPages, TheFirstPageBringsTheOtherTwoWithTitlesOfTheLanguage)
         Run(host, [&](HWND sheet, HWND) {
             EXPECT_EQ(TabTitles(sheet), c.titles);
             HWND communication = ShowTab(sheet, 2);
-            EXPECT_EQ(Text(communication, Lm5rAdjustGatewayButton), c.adjust);
+            EXPECT_EQ(ControlText(communication, Lm5rAdjustGatewayButton), c.adjust);
             HWND can = ShowTab(sheet, 1);
             SetDlgItemTextA(can, 1060, "1");
             user.AnswerNextDialog(DialogAnswer::RunAndAct(
@@ -141,7 +141,7 @@ TEST_F(Lm5rPages, TheFirstPageShowsAndWritesStartBehaviourAndCycleTime)
                   [&](HWND sheet, HWND page) {
                       EXPECT_EQ(Selection(page, Lm5rStartBehaviourList), 1);
                       EXPECT_EQ(Items(page, Lm5rStartBehaviourList), 3);
-                      EXPECT_EQ(Text(page, Lm5rCycleTimeEdit), "100");
+                      EXPECT_EQ(ControlText(page, Lm5rCycleTimeEdit), "100");
                       UserChooseComboItem(GetDlgItem(page, Lm5rStartBehaviourList), 2);
                       UserType(GetDlgItem(page, Lm5rCycleTimeEdit), "0250");
                       UserClick(GetDlgItem(sheet, IDOK));
@@ -226,8 +226,8 @@ TEST_F(Lm5rPages, TheCanPageIsTheLm5rVariantOfTheGroup)
     EXPECT_EQ(Run(host,
                   [&](HWND sheet, HWND) {
                       HWND can = ShowTab(sheet, 1);
-                      EXPECT_EQ(Text(can, 1039), "5");
-                      EXPECT_EQ(Text(can, 1038), "125KBaud");
+                      EXPECT_EQ(ControlText(can, 1039), "5");
+                      EXPECT_EQ(ControlText(can, 1038), "125KBaud");
                       EXPECT_EQ(Items(can, 1038), 7);
                       EXPECT_TRUE(Visible(can, 1039)) << "no routing check box: the node id is always shown";
                       EXPECT_FALSE(Visible(can, 1060));
@@ -325,10 +325,10 @@ TEST_F(Lm5rPages, TheCommunicationPageShowsWhatTheGatewayValuesAllow)
         TestHostTable host(StoredValues, Lm5r342);
         Run(host, [&](HWND sheet, HWND) {
             HWND page = ShowTab(sheet, 2);
-            EXPECT_EQ(Text(page, Lm5rGatewayStatusText), c.status);
-            EXPECT_EQ(Enabled(page, Lm5rAdjustGatewayButton), c.buttonEnabled);
+            EXPECT_EQ(ControlText(page, Lm5rGatewayStatusText), c.status);
+            EXPECT_EQ(ControlEnabled(page, Lm5rAdjustGatewayButton), c.buttonEnabled);
             EXPECT_EQ(Items(page, Lm5rSerialBaudList), 5);
-            EXPECT_EQ(Text(page, Lm5rSerialBaudList), "19200");
+            EXPECT_EQ(ControlText(page, Lm5rSerialBaudList), "19200");
             UserClick(GetDlgItem(sheet, IDCANCEL));
         });
         EXPECT_TRUE(user.messageBoxes.empty());
@@ -367,10 +367,10 @@ TEST_F(Lm5rPages, AdjustingEndsTheGatewayWritesTheValuesAndSaysSo)
     Run(host, [&](HWND sheet, HWND) {
         HWND page = ShowTab(sheet, 2);
         ASSERT_TRUE(UserClick(GetDlgItem(page, Lm5rAdjustGatewayButton)));
-        EXPECT_EQ(Text(page, Lm5rGatewayStatusText),
+        EXPECT_EQ(ControlText(page, Lm5rGatewayStatusText),
             "The current settings of the CoDeSys gateway server allow a TCP/IP communication to the "
             "LM5R-342.");
-        EXPECT_FALSE(Enabled(page, Lm5rAdjustGatewayButton));
+        EXPECT_FALSE(ControlEnabled(page, Lm5rAdjustGatewayButton));
         UserClick(GetDlgItem(sheet, IDCANCEL));
     });
     ASSERT_EQ(user.messageBoxes.size(), 1u);
@@ -395,10 +395,10 @@ TEST_F(Lm5rPages, AdjustingRefusedByTheRegistryChangesNothingAndKeepsTheButton)
     Run(host, [&](HWND sheet, HWND) {
         HWND page = ShowTab(sheet, 2);
         ASSERT_TRUE(UserClick(GetDlgItem(page, Lm5rAdjustGatewayButton)));
-        EXPECT_EQ(Text(page, Lm5rGatewayStatusText),
+        EXPECT_EQ(ControlText(page, Lm5rGatewayStatusText),
             "With the current settings the CoDeSys gateway server cannot make a TCP/IP communication to the "
             "LM5R-342!");
-        EXPECT_TRUE(Enabled(page, Lm5rAdjustGatewayButton));
+        EXPECT_TRUE(ControlEnabled(page, Lm5rAdjustGatewayButton));
         UserClick(GetDlgItem(sheet, IDCANCEL));
     });
     EXPECT_TRUE(user.messageBoxes.empty());
@@ -412,7 +412,7 @@ TEST_F(Lm5rPages, AShortTableIsNeverReadOrWrittenPastItsCount)
     EXPECT_EQ(Run(host,
                   [&](HWND sheet, HWND) {
                       HWND can = ShowTab(sheet, 1);
-                      EXPECT_EQ(Text(can, 1039), "");
+                      EXPECT_EQ(ControlText(can, 1039), "");
                       EXPECT_EQ(Selection(can, 1038), -1);
                       UserType(GetDlgItem(can, 1039), "9");
                       HWND communication = ShowTab(sheet, 2);
@@ -448,7 +448,7 @@ TEST_F(Lm5rPages, AParentThatIsNoSheetRefusesTheFurtherPagesAndThePageStillWorks
     HWND page = CreateDialogIndirectParamA(CORVANE_THIS_MODULE(), description.pResource, owner,
         description.pfnDlgProc, reinterpret_cast<LPARAM>(&description));
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(Text(page, Lm5rCycleTimeEdit), "100");
+    EXPECT_EQ(ControlText(page, Lm5rCycleTimeEdit), "100");
     SetDlgItemTextA(page, Lm5rCycleTimeEdit, "300");
     NMHDR apply{ owner, 0, PSN_APPLY };
     SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));

@@ -112,7 +112,7 @@ TEST_F(RavelPage, TitleCaptionAndPictureFollowTheUsersLanguage)
         bool looked = false;
         RunPageInSheet(user, RavelPageDescription(), host, [&](HWND sheet, HWND page) {
             ProcessPendingEvents();
-            EXPECT_EQ(Text(page, RavelCaptionText), c.caption);
+            EXPECT_EQ(ControlText(page, RavelCaptionText), c.caption);
             EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, RavelPictureFrame))) << "only a placeholder";
             EXPECT_TRUE(PictureOnPage(page) == *c.picture) << "the picture of the expected language";
             looked = true;

@@ -101,7 +101,7 @@ TEST_P(ControllerPageCases, LeavingRefusesTheFirstBadFieldInTheUsersLanguage)
             SendDlgItemMessageA(
                 page, row.field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
             EXPECT_EQ(start, 0u);
-            EXPECT_EQ(end, static_cast<DWORD>(Text(page, row.field).size()));
+            EXPECT_EQ(end, static_cast<DWORD>(ControlText(page, row.field).size()));
         }
         user.messageBoxes.clear();
         Close();
@@ -122,7 +122,7 @@ TEST_P(ControllerPageCases, AStoredTextThatBeginsNoEntryLeavesTheListEmptyAndApp
         values[Kind().canBaudRateEntry] = "2000KBaud";
         TestHostTable table(values, static_cast<DWORD>(values.size()), Kind().buffers);
         Open(table);
-        EXPECT_EQ(Text(page, 1001), row.shown);
+        EXPECT_EQ(ControlText(page, 1001), row.shown);
         EXPECT_EQ(Selection(page, 1000), -1);
         EXPECT_EQ(Selection(page, Kind().canBaudRateList), -1);
         Notify(PSN_APPLY);
@@ -187,10 +187,10 @@ TEST_P(ControllerPageCases, AnUnusableEventFileLocksThePageAndOnlyCancellingLeav
         EXPECT_TRUE(ListTexts(page, 1000).empty());
         EXPECT_TRUE(ListTexts(page, Kind().interruptLists[0]).empty());
         EXPECT_TRUE(ListTexts(page, Kind().canBaudRateList).empty());
-        EXPECT_EQ(Text(page, 1002), "");
-        EXPECT_EQ(Text(page, Kind().nodeIdEdit), "127");
+        EXPECT_EQ(ControlText(page, 1002), "");
+        EXPECT_EQ(ControlText(page, Kind().nodeIdEdit), "127");
         for (int id : Kind().lockedWithoutEvents)
-            EXPECT_FALSE(Enabled(page, id)) << id;
+            EXPECT_FALSE(ControlEnabled(page, id)) << id;
         // The empty cycle time reads as 0: every attempt to leave or apply is refused.
         for (int attempt = 0; attempt < 2; ++attempt) {
             EXPECT_EQ(Notify(PSN_KILLACTIVE), 2);

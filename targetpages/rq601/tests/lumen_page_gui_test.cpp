@@ -104,11 +104,11 @@ TEST_F(LumenPage, ShowsTheProjectsSettingsAndRewritesUnsetInputs)
     EXPECT_TRUE(user.messageBoxes.empty());
     EXPECT_EQ(ListTexts(page, 1000), (std::vector<std::string>{ "4800", "9600", "19200", "38400", "57600" }));
     EXPECT_EQ(ListTexts(page, 1001), (std::vector<std::string>{ "HALT", "WARMSTART", "COLDSTART" }));
-    EXPECT_EQ(Text(page, 1000), "19200");
-    EXPECT_EQ(Text(page, 1001), "WARMSTART");
-    EXPECT_EQ(Text(page, 1002), "100");
-    EXPECT_EQ(Text(page, 1032), "250KBaud");
-    EXPECT_EQ(Text(page, 1033), "12");
+    EXPECT_EQ(ControlText(page, 1000), "19200");
+    EXPECT_EQ(ControlText(page, 1001), "WARMSTART");
+    EXPECT_EQ(ControlText(page, 1002), "100");
+    EXPECT_EQ(ControlText(page, 1032), "250KBaud");
+    EXPECT_EQ(ControlText(page, 1033), "12");
     const std::vector<std::string> events
         = { "none", "Timer tick", "Counter overflow", "Panel key", "Übertemperatur" };
     for (int list : LumenInterruptLists)
@@ -123,10 +123,10 @@ TEST_F(LumenPage, ShowsTheProjectsSettingsAndRewritesUnsetInputs)
     EXPECT_EQ(table[8], "66537");
     EXPECT_EQ(lumenPage.Interrupts().Mask(), 1);
     for (int id : { 1000, 1001, 1002, 1022, 1032, 1033, 1003, 1004, 1015, 1021, 1012 })
-        EXPECT_TRUE(Enabled(page, id)) << id;
-    EXPECT_FALSE(Enabled(page, ChangeFontButton));
-    EXPECT_FALSE(Enabled(page, DeleteFontButton));
-    EXPECT_EQ(Text(page, TextDatabaseField), "C:\\Texts\\Panel.xtd");
+        EXPECT_TRUE(ControlEnabled(page, id)) << id;
+    EXPECT_FALSE(ControlEnabled(page, ChangeFontButton));
+    EXPECT_FALSE(ControlEnabled(page, DeleteFontButton));
+    EXPECT_EQ(ControlText(page, TextDatabaseField), "C:\\Texts\\Panel.xtd");
     EXPECT_EQ(RowText(page, 0), "Default");
     EXPECT_EQ(RowText(page, 1), "C:\\Fonts\\Big.xft");
     EXPECT_EQ(RowText(page, 4), "Default");
@@ -189,11 +189,11 @@ TEST_F(LumenPage, AnOlderProjectIsShownLockedAndOnlyItsFirstEntriesAreWritten)
             user.messageBoxes.clear();
             for (int id : { 1000, 1001, 1002, 1022, 1023, 1024, 1025, 1004, 1007, 1008, 1009, 1014, 1012,
                      1021, 1003, 1015, 1032, 1033 })
-                EXPECT_FALSE(Enabled(page, id)) << id;
-            EXPECT_EQ(Text(page, 1001), "COLDSTART");
-            EXPECT_EQ(Text(page, 1002), "200");
-            EXPECT_EQ(Text(page, 1032), "125KBaud");
-            EXPECT_EQ(Text(page, 1033), "127");
+                EXPECT_FALSE(ControlEnabled(page, id)) << id;
+            EXPECT_EQ(ControlText(page, 1001), "COLDSTART");
+            EXPECT_EQ(ControlText(page, 1002), "200");
+            EXPECT_EQ(ControlText(page, 1032), "125KBaud");
+            EXPECT_EQ(ControlText(page, 1033), "127");
             EXPECT_EQ(Notify(PSN_KILLACTIVE), 0);
             Notify(PSN_APPLY);
             EXPECT_EQ(table[0], "COLDSTART");
@@ -213,8 +213,8 @@ TEST_F(LumenPage, AGappedEventFileShowsStoredEventsUnderTheirOwnNames)
     values[9] = std::to_string(131072 + 1001);
     TestHostTable table(values, 15, LumenBuffers);
     Open(table);
-    EXPECT_EQ(Text(page, 1022), "Tenth");
-    EXPECT_EQ(Text(page, 1023), "none");
+    EXPECT_EQ(ControlText(page, 1022), "Tenth");
+    EXPECT_EQ(ControlText(page, 1023), "none");
     ASSERT_TRUE(UserChooseComboItem(GetDlgItem(page, 1024), 2));
     EXPECT_EQ(table[10], std::to_string(262144 + 1010));
 }
@@ -225,27 +225,27 @@ TEST_F(LumenPage, FontRowsAndTheTextDatabaseAreRemovedAtOnce)
     Open(table);
     HWND list = GetDlgItem(page, FontList);
     ASSERT_TRUE(UserClickListViewRow(list, 1));
-    EXPECT_TRUE(Enabled(page, ChangeFontButton));
-    EXPECT_TRUE(Enabled(page, DeleteFontButton));
+    EXPECT_TRUE(ControlEnabled(page, ChangeFontButton));
+    EXPECT_TRUE(ControlEnabled(page, DeleteFontButton));
     ASSERT_TRUE(UserClickListViewRow(list, 2));
-    EXPECT_TRUE(Enabled(page, ChangeFontButton));
-    EXPECT_FALSE(Enabled(page, DeleteFontButton)) << "row 2 holds no file";
+    EXPECT_TRUE(ControlEnabled(page, ChangeFontButton));
+    EXPECT_FALSE(ControlEnabled(page, DeleteFontButton)) << "row 2 holds no file";
     ASSERT_TRUE(UserClickListViewRow(list, 0));
-    EXPECT_FALSE(Enabled(page, ChangeFontButton)) << "the built-in font cannot be changed";
-    EXPECT_FALSE(Enabled(page, DeleteFontButton));
+    EXPECT_FALSE(ControlEnabled(page, ChangeFontButton)) << "the built-in font cannot be changed";
+    EXPECT_FALSE(ControlEnabled(page, DeleteFontButton));
 
     ASSERT_TRUE(UserClickListViewRow(list, 1));
     ASSERT_TRUE(UserClick(GetDlgItem(page, DeleteFontButton)));
     EXPECT_EQ(table[3], "Default");
     EXPECT_EQ(RowText(page, 1), "Default");
-    EXPECT_FALSE(Enabled(page, DeleteFontButton));
-    EXPECT_TRUE(Enabled(page, DownloadFilesButton)) << "the text database is still there";
+    EXPECT_FALSE(ControlEnabled(page, DeleteFontButton));
+    EXPECT_TRUE(ControlEnabled(page, DownloadFilesButton)) << "the text database is still there";
 
     ASSERT_TRUE(UserClick(GetDlgItem(page, RemoveTextDatabaseButton)));
     EXPECT_EQ(table[7], "None");
-    EXPECT_EQ(Text(page, TextDatabaseField), "None");
-    EXPECT_FALSE(Enabled(page, RemoveTextDatabaseButton));
-    EXPECT_FALSE(Enabled(page, DownloadFilesButton)) << "nothing left to download";
+    EXPECT_EQ(ControlText(page, TextDatabaseField), "None");
+    EXPECT_FALSE(ControlEnabled(page, RemoveTextDatabaseButton));
+    EXPECT_FALSE(ControlEnabled(page, DownloadFilesButton)) << "nothing left to download";
 
     ASSERT_TRUE(UserClick(GetDlgItem(page, ChangeFontButton)));
     ASSERT_TRUE(UserClick(GetDlgItem(page, ChooseTextDatabaseButton)));

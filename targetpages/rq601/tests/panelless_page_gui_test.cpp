@@ -89,16 +89,16 @@ TEST_F(PanelLessPage, ShowsTheProjectsSettingsAndRewritesUnsetInputs)
     EXPECT_EQ(ListTexts(page, 1001), (std::vector<std::string>{ "HALT", "WARMSTART", "COLDSTART" }));
     EXPECT_EQ(ListTexts(page, 1014),
         (std::vector<std::string>{ "50KBaud", "100KBaud", "125KBaud", "250KBaud", "500KBaud", "1000KBaud" }));
-    EXPECT_EQ(Text(page, 1000), "19200");
-    EXPECT_EQ(Text(page, 1001), "WARMSTART");
-    EXPECT_EQ(Text(page, 1002), "100");
-    EXPECT_EQ(Text(page, 1014), "250KBaud");
-    EXPECT_EQ(Text(page, 1015), "12");
+    EXPECT_EQ(ControlText(page, 1000), "19200");
+    EXPECT_EQ(ControlText(page, 1001), "WARMSTART");
+    EXPECT_EQ(ControlText(page, 1002), "100");
+    EXPECT_EQ(ControlText(page, 1014), "250KBaud");
+    EXPECT_EQ(ControlText(page, 1015), "12");
     const std::vector<std::string> events
         = { "none", "Timer tick", "Counter overflow", "Encoder index", "Übertemperatur" };
     for (int list : PanelLessInterruptLists)
         EXPECT_EQ(ListTexts(page, list), events) << list;
-    EXPECT_EQ(Text(page, 1005), "Counter overflow") << "66537 is event 1001 on I0.0";
+    EXPECT_EQ(ControlText(page, 1005), "Counter overflow") << "66537 is event 1001 on I0.0";
     for (int list : { 1006, 1007, 1008 })
         EXPECT_EQ(Selection(page, list), 0) << list;
     EXPECT_EQ(table[3], "66537");
@@ -108,7 +108,7 @@ TEST_F(PanelLessPage, ShowsTheProjectsSettingsAndRewritesUnsetInputs)
     EXPECT_EQ(table[7], "1");
     EXPECT_EQ(panelLessPage.Interrupts().Mask(), 1);
     for (int id : { 1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1014, 1015 })
-        EXPECT_TRUE(Enabled(page, id)) << id;
+        EXPECT_TRUE(ControlEnabled(page, id)) << id;
     for (std::size_t entry = 10; entry < Buffers.total; ++entry)
         EXPECT_EQ(table[entry], "untouched") << entry;
 }
@@ -192,12 +192,12 @@ TEST_F(PanelLessPage, AShorterTableIsAnOlderProjectShownLockedAndWrittenOnlyBelo
         EXPECT_EQ(Boxes()[0].icon, static_cast<UINT>(MB_ICONWARNING));
         Boxes().clear();
         for (int id : { 1000, 1001, 1002, 1004, 1005, 1006, 1007, 1008, 1014, 1015 })
-            EXPECT_FALSE(Enabled(page, id)) << id;
-        EXPECT_EQ(Text(page, 1001), "COLDSTART");
-        EXPECT_EQ(Text(page, 1002), "200");
-        EXPECT_EQ(Text(page, 1000), row.count > 2 ? "9600" : "");
-        EXPECT_EQ(Text(page, 1014), "125KBaud");
-        EXPECT_EQ(Text(page, 1015), "127");
+            EXPECT_FALSE(ControlEnabled(page, id)) << id;
+        EXPECT_EQ(ControlText(page, 1001), "COLDSTART");
+        EXPECT_EQ(ControlText(page, 1002), "200");
+        EXPECT_EQ(ControlText(page, 1000), row.count > 2 ? "9600" : "");
+        EXPECT_EQ(ControlText(page, 1014), "125KBaud");
+        EXPECT_EQ(ControlText(page, 1015), "127");
         EXPECT_EQ(Selection(page, 1005), -1) << "stored events are not shown";
         EXPECT_EQ(harness.Notify(PSN_KILLACTIVE), 0);
         harness.Notify(PSN_APPLY);

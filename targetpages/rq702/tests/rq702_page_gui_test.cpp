@@ -85,14 +85,14 @@ TEST_F(Rq702Page, StoredEventsSelectTheirListEntriesAndAnEmptyEntryGetsItsConsta
     table.Reset({ "COLDSTART", "", "131072", "0", "0", "0", "0", "0", "125KBaud", "5", "1048576", "2098153",
         "1", "" });
     Open();
-    EXPECT_EQ(Text(page, 1001), "COLDSTART");
+    EXPECT_EQ(ControlText(page, 1001), "COLDSTART");
     EXPECT_EQ(table[1], "65536") << "written at once";
     EXPECT_EQ(Selection(page, 1008), 0);
     EXPECT_EQ(Selection(page, 1007), 0);
     EXPECT_EQ(table[2], "131072") << "the constant alone stays as it is";
     EXPECT_EQ(Selection(page, 1043), 0);
     EXPECT_EQ(Selection(page, 1041), 2) << "2097152 + 1001: the second event";
-    EXPECT_EQ(Text(page, 1041), "Cycle end");
+    EXPECT_EQ(ControlText(page, 1041), "Cycle end");
     // "none" and the four events in range, in file order, in all four lists.
     for (int list : { 1008, 1007, 1043, 1041 })
         EXPECT_EQ(SendDlgItemMessageA(page, list, CB_GETCOUNT, 0, 0), 5) << list;
@@ -101,10 +101,10 @@ TEST_F(Rq702Page, StoredEventsSelectTheirListEntriesAndAnEmptyEntryGetsItsConsta
     table.Reset({ "HALT", "66536", "132272", "0", "0", "0", "0", "0", "125KBaud", "5", "1049576", "2097152",
         "1", "" });
     Open();
-    EXPECT_EQ(Text(page, 1008), "Cycle start") << "65536 + 1000 is the first event";
+    EXPECT_EQ(ControlText(page, 1008), "Cycle start") << "65536 + 1000 is the first event";
     EXPECT_EQ(Selection(page, 1007), 0) << "event 1200 is not listed";
     EXPECT_EQ(table[2], "132272") << "an unlisted event is kept until the user chooses";
-    EXPECT_EQ(Text(page, 1043), "Cycle start");
+    EXPECT_EQ(ControlText(page, 1043), "Cycle start");
 }
 
 TEST_F(Rq702Page, ChoosingAnEventWritesItsEntryAndTheConfigurationAtOnce)
@@ -231,9 +231,9 @@ TEST_F(Rq702Page, ATableWithoutGlideNetEntryTellsSoAndApplyLeavesEntry12)
     EXPECT_EQ(user.messageBoxes[0].caption, "Varnholt Software");
     EXPECT_EQ(user.messageBoxes[0].icon, MB_ICONINFORMATION);
     for (int id : { 1057, 1058, 1059, 1060, 1061 })
-        EXPECT_FALSE(Enabled(page, id)) << id;
-    EXPECT_TRUE(Enabled(page, 1054));
-    EXPECT_EQ(Text(page, 1060), "1");
+        EXPECT_FALSE(ControlEnabled(page, id)) << id;
+    EXPECT_TRUE(ControlEnabled(page, 1054));
+    EXPECT_EQ(ControlText(page, 1060), "1");
     ASSERT_TRUE(UserChooseComboItem(Item(1001), 0));
     EXPECT_EQ(Notify(PSN_APPLY), PSNRET_NOERROR);
     EXPECT_EQ(table[0], "HALT");
@@ -278,11 +278,11 @@ TEST_F(Rq702Page, AnOldProjectWarnsLocksThePageAndApplyWritesNothing)
             "\"Extras->Standardconfiguration\"\r\nto "
             "create a new configuration!");
         EXPECT_EQ(user.messageBoxes[0].icon, MB_ICONWARNING);
-        EXPECT_EQ(Text(page, 1038), "125KBaud");
-        EXPECT_EQ(Text(page, 1039), "127");
-        EXPECT_EQ(Text(page, 1060), "1");
+        EXPECT_EQ(ControlText(page, 1038), "125KBaud");
+        EXPECT_EQ(ControlText(page, 1039), "127");
+        EXPECT_EQ(ControlText(page, 1060), "1");
         for (int id : { 1001, 1008, 1007, 1006, 1043, 1041, 1000, 1038, 1039, 1054, 1057, 1060 })
-            EXPECT_FALSE(Enabled(page, id)) << id;
+            EXPECT_FALSE(ControlEnabled(page, id)) << id;
         EXPECT_EQ(table[1], "") << "the events of an old project are not touched";
         EXPECT_EQ(Notify(PSN_KILLACTIVE), 0);
         EXPECT_EQ(Notify(PSN_APPLY), PSNRET_NOERROR);
@@ -313,11 +313,11 @@ TEST_F(Rq702Page, AnUnreadableEventFileShowsOneErrorAndTheFallback)
         EXPECT_EQ(user.messageBoxes[0].caption, "Varnholt Software");
         EXPECT_EQ(user.messageBoxes[0].icon, MB_ICONHAND);
         EXPECT_EQ(SendDlgItemMessageA(page, 1038, CB_GETCOUNT, 0, 0), 1);
-        EXPECT_EQ(Text(page, 1038), "125KBaud");
-        EXPECT_EQ(Text(page, 1039), "127");
+        EXPECT_EQ(ControlText(page, 1038), "125KBaud");
+        EXPECT_EQ(ControlText(page, 1039), "127");
         EXPECT_EQ(Selection(page, 1001), -1);
         for (int id : { 1001, 1006, 1000, 1054, 1057, 1008 })
-            EXPECT_FALSE(Enabled(page, id)) << id;
+            EXPECT_FALSE(ControlEnabled(page, id)) << id;
         EXPECT_EQ(Notify(PSN_APPLY), PSNRET_NOERROR);
         for (std::size_t i = 0; i < 14; ++i)
             EXPECT_EQ(table[i], std::string(*(CurrentTable.begin() + i))) << i;
@@ -391,20 +391,20 @@ TEST_F(Rq702Page, AValueOutOfRangeBlocksApplyUntilEveryFieldIsGood)
     ScriptedUser user;
     user.AnswerNextDialog(DialogAnswer::RunAndAct(
         [&](HWND dialog) {
-            EXPECT_EQ(Text(dialog, 1020), "10");
-            EXPECT_EQ(Text(dialog, 1021), "20");
+            EXPECT_EQ(ControlText(dialog, 1020), "10");
+            EXPECT_EQ(ControlText(dialog, 1021), "20");
             ASSERT_TRUE(UserType(GetDlgItem(dialog, 1020), "0"));
             ASSERT_EQ(user.messageBoxes.size(), 1u);
             EXPECT_EQ(user.messageBoxes[0].text, "Fehler: Wert muß zwischen 1 und 65535 liegen!");
             EXPECT_EQ(user.messageBoxes[0].caption, "Varnholt Software");
             EXPECT_EQ(user.messageBoxes[0].icon, MB_ICONHAND);
-            EXPECT_FALSE(Enabled(dialog, IDOK));
-            EXPECT_FALSE(Enabled(dialog, 1002));
+            EXPECT_FALSE(ControlEnabled(dialog, IDOK));
+            EXPECT_FALSE(ControlEnabled(dialog, 1002));
             ASSERT_TRUE(UserType(GetDlgItem(dialog, 1021), "30"));
-            EXPECT_FALSE(Enabled(dialog, IDOK)) << "1020 is still out of range";
+            EXPECT_FALSE(ControlEnabled(dialog, IDOK)) << "1020 is still out of range";
             ASSERT_TRUE(UserType(GetDlgItem(dialog, 1020), "40"));
-            EXPECT_TRUE(Enabled(dialog, IDOK));
-            EXPECT_TRUE(Enabled(dialog, 1005));
+            EXPECT_TRUE(ControlEnabled(dialog, IDOK));
+            EXPECT_TRUE(ControlEnabled(dialog, 1005));
             ASSERT_TRUE(UserClick(GetDlgItem(dialog, IDOK)));
         },
         2));
@@ -423,7 +423,7 @@ TEST_F(Rq702Page, CancelKeepsOnlyTheConstantsWrittenOnOpening)
     Open();
     ScriptedUser user;
     user.AnswerNextDialog(DialogAnswer::RunAndAct([&](HWND dialog) {
-        EXPECT_EQ(Text(dialog, 1028), "1");
+        EXPECT_EQ(ControlText(dialog, 1028), "1");
         EXPECT_EQ(IsDlgButtonChecked(dialog, 1004), BST_CHECKED);
         ASSERT_TRUE(UserClick(GetDlgItem(dialog, 1003)));
         ASSERT_TRUE(Shown(dialog, 1029));

@@ -98,8 +98,8 @@ TEST_F(Vdp38Page, TheGroupShowsWhatTheStoredWordsSay)
         Open();
         EXPECT_EQ(table[1], c.baudAfter);
         EXPECT_EQ(SendDlgItemMessageA(page, 1038, CB_GETCOUNT, 0, 0), c.listItems);
-        EXPECT_EQ(Text(page, 1038), c.baudAfter);
-        EXPECT_EQ(Text(page, 1039), c.nodeId);
+        EXPECT_EQ(ControlText(page, 1038), c.baudAfter);
+        EXPECT_EQ(ControlText(page, 1039), c.nodeId);
         EXPECT_EQ(IsDlgButtonChecked(page, 1054) == BST_CHECKED, c.routingOn);
         EXPECT_EQ(IsDlgButtonChecked(page, 1000) == BST_CHECKED, c.glideNetOn);
         EXPECT_EQ(Shown(page, 1056), c.nodeShown);
@@ -160,7 +160,7 @@ TEST_F(Vdp38Page, GlideNetOnAndOffAgainRestoresTheSixRates)
     table.Reset({ "HALT", "500KBaud", "-32763", "1", "0" });
     Open();
     ASSERT_TRUE(UserClick(Item(1000)));
-    EXPECT_EQ(Text(page, 1038), "125KBaud");
+    EXPECT_EQ(ControlText(page, 1038), "125KBaud");
     EXPECT_EQ(SendDlgItemMessageA(page, 1038, CB_GETCOUNT, 0, 0), 2);
     EXPECT_TRUE(Shown(page, 1009));
     ASSERT_TRUE(UserClick(Item(1000)));
@@ -243,8 +243,8 @@ TEST_F(Vdp38Page, AShortTableIsReadAndWrittenOnlyBelowItsCount)
 {
     table.Shorten(2);
     Open();
-    EXPECT_EQ(Text(page, 1039), "");
-    EXPECT_EQ(Text(page, 1003), "1") << "no glide-NET entry: off with ID 1";
+    EXPECT_EQ(ControlText(page, 1039), "");
+    EXPECT_EQ(ControlText(page, 1003), "1") << "no glide-NET entry: off with ID 1";
     SetDlgItemTextA(page, 1039, "9");
     EXPECT_EQ(Notify(PSN_APPLY), PSNRET_NOERROR);
     EXPECT_EQ(table[0], "WARMSTART");

@@ -22,7 +22,7 @@ TEST_F(FontTextDownloadTest, AChosenFontIsCheckedAndKeptInItsEntryAtOnce)
     HostTable table(NoFiles);
     Open(table);
     ASSERT_TRUE(UserClickListViewRow(GetDlgItem(page, FontList), 2));
-    EXPECT_TRUE(Enabled(page, ChangeFontButton));
+    EXPECT_TRUE(ControlEnabled(page, ChangeFontButton));
 
     user.ChooseFile(bad);
     UserClick(GetDlgItem(page, ChangeFontButton));
@@ -36,15 +36,15 @@ TEST_F(FontTextDownloadTest, AChosenFontIsCheckedAndKeptInItsEntryAtOnce)
     EXPECT_EQ(user.messageBoxes[0].caption, "CORVANE");
     EXPECT_EQ(user.messageBoxes[0].icon, MB_ICONWARNING);
     EXPECT_EQ(table[4], "Default") << "a refused file changes nothing";
-    EXPECT_FALSE(Enabled(page, DownloadFilesButton));
+    EXPECT_FALSE(ControlEnabled(page, DownloadFilesButton));
 
     user.ChooseFile(good);
     UserClick(GetDlgItem(page, ChangeFontButton));
     EXPECT_EQ(user.messageBoxes.size(), 1u);
     EXPECT_EQ(table[4], good) << "row 2 is entry 4";
     EXPECT_EQ(RowText(page, 2), good);
-    EXPECT_TRUE(Enabled(page, DeleteFontButton));
-    EXPECT_TRUE(Enabled(page, DownloadFilesButton));
+    EXPECT_TRUE(ControlEnabled(page, DeleteFontButton));
+    EXPECT_TRUE(ControlEnabled(page, DownloadFilesButton));
     EXPECT_EQ(visualisation.Download().Files().names[2], "Big.xft");
 
     // Cancelling the dialog keeps the choice; deleting it leaves nothing to download.
@@ -53,7 +53,7 @@ TEST_F(FontTextDownloadTest, AChosenFontIsCheckedAndKeptInItsEntryAtOnce)
     EXPECT_EQ(table[4], good);
     UserClick(GetDlgItem(page, DeleteFontButton));
     EXPECT_EQ(table[4], "Default");
-    EXPECT_FALSE(Enabled(page, DownloadFilesButton));
+    EXPECT_FALSE(ControlEnabled(page, DownloadFilesButton));
 }
 
 TEST_F(FontTextDownloadTest, AChosenTextDatabaseIsCheckedInTheUsersLanguage)
@@ -88,12 +88,12 @@ TEST_F(FontTextDownloadTest, AChosenTextDatabaseIsCheckedInTheUsersLanguage)
         user.ChooseFile(good);
         UserClick(GetDlgItem(page, ChooseTextDatabaseButton));
         EXPECT_EQ(table[7], good);
-        EXPECT_EQ(Text(page, TextDatabaseField), good);
-        EXPECT_TRUE(Enabled(page, RemoveTextDatabaseButton));
-        EXPECT_TRUE(Enabled(page, DownloadFilesButton));
+        EXPECT_EQ(ControlText(page, TextDatabaseField), good);
+        EXPECT_TRUE(ControlEnabled(page, RemoveTextDatabaseButton));
+        EXPECT_TRUE(ControlEnabled(page, DownloadFilesButton));
         UserClick(GetDlgItem(page, RemoveTextDatabaseButton));
         EXPECT_EQ(table[7], "None");
-        EXPECT_FALSE(Enabled(page, DownloadFilesButton));
+        EXPECT_FALSE(ControlEnabled(page, DownloadFilesButton));
         Close();
     }
 }
@@ -111,14 +111,14 @@ TEST_F(FontTextDownloadTest, FontsAndTheTextDatabaseReachTheCardInSlotOrderWithP
     HostTable table({ "Default", files.Write("Two.xft", font2), "Default", files.Write("Four.xft", font4),
         files.Write("Panel.xtd", text) });
     Open(table);
-    ASSERT_TRUE(Enabled(page, DownloadFilesButton));
+    ASSERT_TRUE(ControlEnabled(page, DownloadFilesButton));
     // FONTTEXT_PICTURES names a folder for a picture of the progress window, for review.
     const char* pictures = std::getenv("FONTTEXT_PICTURES");
     bool pictured = pictures == nullptr;
     ASSERT_TRUE(RunDownload([&] {
         const HWND progress = visualisation.Download().ProgressWindowHandle();
         if (!pictured && progress != nullptr
-            && Text(progress, ProgressBytesText) == "1034 Bytes of 3000 transferred")
+            && ControlText(progress, ProgressBytesText) == "1034 Bytes of 3000 transferred")
             pictured = SaveWindowPicture(progress, std::string(pictures) + "/progress.png");
     }));
 

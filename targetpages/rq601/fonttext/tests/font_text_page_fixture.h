@@ -178,8 +178,8 @@ protected:
         while (visualisation.Download().Busy() && std::chrono::steady_clock::now() < limit) {
             ProcessPendingEvents(10);
             if (const HWND progress = visualisation.Download().ProgressWindowHandle(); progress != nullptr) {
-                progressTexts.insert(Text(progress, ProgressBytesText));
-                progressFiles.insert(Text(progress, ProgressFileText));
+                progressTexts.insert(ControlText(progress, ProgressBytesText));
+                progressFiles.insert(ControlText(progress, ProgressFileText));
                 hostDisabledSeen = hostDisabledSeen || IsWindowEnabled(host) == FALSE;
             }
             if (meanwhile)

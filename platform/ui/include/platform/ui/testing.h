@@ -45,6 +45,10 @@ HCURSOR UserHover(HWND window);
 bool UserChooseMenuCommand(UINT id);
 bool UserDismissMenu();
 
+// What the user reads in a dialog's control (its window text), and whether it takes input.
+std::string ControlText(HWND dialog, int id);
+bool ControlEnabled(HWND dialog, int id);
+
 // Renders what the window shows now (children included) into a PNG file.
 bool SaveWindowPicture(HWND window, const std::string& pngPath);
 // The colour of one pixel of what the window shows (client coordinates).

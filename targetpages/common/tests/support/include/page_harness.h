@@ -88,10 +88,8 @@ private:
 // The thread language of a user of that language.
 void UseLanguage(WORD language);
 
-// Readers of a page's controls.
-std::string Text(HWND dialog, int id);
+// Readers of a page's controls (with ControlText and ControlEnabled of the platform's testing).
 std::vector<std::string> ListTexts(HWND dialog, int id); // a combo box's entries
 int Selection(HWND dialog, int id); // a combo box's selected entry
-bool Enabled(HWND dialog, int id);
 bool Shown(HWND dialog, int id); // the control's own WS_VISIBLE, whatever its parents
 bool WholeTextSelected(HWND edit);

@@ -158,13 +158,6 @@ void UseLanguage(WORD language)
     SetThreadLocale(MAKELCID(MAKELANGID(language, SUBLANG_DEFAULT), SORT_DEFAULT));
 }
 
-std::string Text(HWND dialog, int id)
-{
-    char text[512] = {};
-    GetDlgItemTextA(dialog, id, text, static_cast<int>(sizeof text));
-    return text;
-}
-
 std::vector<std::string> ListTexts(HWND dialog, int id)
 {
     std::vector<std::string> texts;
@@ -180,11 +173,6 @@ std::vector<std::string> ListTexts(HWND dialog, int id)
 int Selection(HWND dialog, int id)
 {
     return static_cast<int>(SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0));
-}
-
-bool Enabled(HWND dialog, int id)
-{
-    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
 }
 
 bool Shown(HWND dialog, int id)
