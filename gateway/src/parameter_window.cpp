@@ -272,7 +272,7 @@ HINSTANCE ParameterDialogModule()
         module = CORVANE_THIS_MODULE();
         ModuleResources resources;
         resources.dialogs.push_back(DialogResource{ kParameterDialogTemplate, 0, &ParameterTemplate() });
-        RegisterModuleResources(module, std::move(resources));
+        RegisterModuleResources(module, resources);
     });
     return module;
 }

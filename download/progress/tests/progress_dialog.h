@@ -45,7 +45,7 @@ inline void Register()
     static const bool done = [] {
         ModuleResources resources;
         resources.dialogs.push_back({ kDialog, 0, &Template() });
-        RegisterModuleResources(MainModule(), std::move(resources));
+        RegisterModuleResources(MainModule(), resources);
         return true;
     }();
     (void)done;

@@ -136,7 +136,7 @@ std::vector<Cell> Cells()
 // The server's "--fault" value of a cell: the kind goes between the step and its arrival.
 std::string ServerFault(const Cell& cell)
 {
-    const std::string step = cell.serverStep;
+    std::string step = cell.serverStep;
     const std::size_t at = step.find('@');
     const std::string arrival = at == std::string::npos ? "" : step.substr(at);
     const std::string name = step.substr(0, at) + ":";

@@ -56,7 +56,7 @@ inline void Register()
         resources.dialogs.push_back({ kMainDialog, 0, &MainTemplate() });
         resources.dialogs.push_back({ kVisibleDialog, 0, &VisibleTemplate() });
         resources.stringTables.push_back({ 0, { { 200, "Text from the string table" } } });
-        RegisterModuleResources(MainModule(), std::move(resources));
+        RegisterModuleResources(MainModule(), resources);
         return true;
     }();
     (void)done;

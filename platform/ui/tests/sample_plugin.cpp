@@ -19,7 +19,7 @@ const DialogTemplate germanPage{ WS_POPUP | WS_CAPTION, 0, 0, 0, 160, 60, "Weite
 const bool registered = [] {
     ModuleResources resources;
     resources.dialogs = { { 300, 0x0409, &englishPage }, { 300, 0x0407, &germanPage } };
-    RegisterModuleResources(CORVANE_THIS_MODULE(), std::move(resources));
+    RegisterModuleResources(CORVANE_THIS_MODULE(), resources);
     return true;
 }();
 

@@ -100,7 +100,7 @@ void Register()
         r.icons = { { IconGreenCheck, 0, embedded_green_check_svg },
             { IconRedCross, 0, embedded_red_cross_svg } };
         r.animations = { { Clip, 0, embedded_turning_sign_svg, 4, 32, 32, 100 } };
-        RegisterModuleResources(Module(), std::move(r));
+        RegisterModuleResources(Module(), r);
     });
 }
 

@@ -38,7 +38,7 @@ const DialogTemplate germanPage = englishPage;
 const bool registered = [] {
     ModuleResources resources;
     resources.dialogs = { { 105, 0x0409, &englishPage }, { 105, 0x0407, &germanPage } };
-    RegisterModuleResources(CORVANE_THIS_MODULE(), std::move(resources));
+    RegisterModuleResources(CORVANE_THIS_MODULE(), resources);
     return true;
 }();
 

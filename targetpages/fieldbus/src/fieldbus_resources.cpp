@@ -23,6 +23,6 @@ void RegisterFieldbusPageResources()
             { 102, english, embedded_glide46_co_svg, 78, 198 },
             { 103, english, embedded_glide47_dn_svg, 71, 170 },
         };
-        RegisterModuleResources(CORVANE_THIS_MODULE(), std::move(resources));
+        RegisterModuleResources(CORVANE_THIS_MODULE(), resources);
     });
 }

@@ -36,6 +36,6 @@ void RegisterRavelPageResources()
             { RavelPictureId, French, embedded_ravel_expansion_fr_svg, PictureWidth, PictureHeight },
             { RavelPictureId, Russian, embedded_ravel_expansion_ru_svg, PictureWidth, PictureHeight },
         };
-        RegisterModuleResources(CORVANE_THIS_MODULE(), std::move(resources));
+        RegisterModuleResources(CORVANE_THIS_MODULE(), resources);
     });
 }

@@ -61,5 +61,5 @@ void RegisterLumenPageResources(HINSTANCE module, const LumenVariant& variant)
     resources.icons = { { 105, 0, embedded_row_0_svg }, { 107, 0, embedded_row_1_svg },
         { 108, 0, embedded_row_2_svg }, { 109, 0, embedded_row_3_svg }, { 110, 0, embedded_row_4_svg },
         { RemoveIcon, 0, embedded_remove_cross_svg }, { LightningIcon, 0, embedded_lightning_svg } };
-    RegisterModuleResources(module, std::move(resources));
+    RegisterModuleResources(module, resources);
 }

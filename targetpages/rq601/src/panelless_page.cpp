@@ -62,5 +62,5 @@ void RegisterPanelLessPageResources(HINSTANCE module, const PanelLessVariant& va
         resources.dialogs.push_back({ variant.plugin.dialogId, dialog.language, dialog.dialog });
     resources.stringTables = Script().StringTables();
     resources.icons = { { PanelLessLightningIcon, 0, embedded_lightning_svg } };
-    RegisterModuleResources(module, std::move(resources));
+    RegisterModuleResources(module, resources);
 }

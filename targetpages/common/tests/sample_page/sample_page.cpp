@@ -68,7 +68,7 @@ const bool registered = [] {
     ModuleResources resources;
     resources.dialogs = { { PageDialogId, 0x0409, &englishPage }, { PageDialogId, 0x0407, &germanPage },
         { "DETAILS", 0x0409, &detailsDialog }, { MorePageDialogId, 0x0409, &morePage } };
-    RegisterModuleResources(CORVANE_THIS_MODULE(), std::move(resources));
+    RegisterModuleResources(CORVANE_THIS_MODULE(), resources);
     return true;
 }();
 

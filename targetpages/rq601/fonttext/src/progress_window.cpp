@@ -36,7 +36,7 @@ void RegisterProgressTemplate(HINSTANCE module)
     ModuleResources resources;
     resources.dialogs
         = { { ProgressTemplateName, german, LumenResourceScript().Dialog(ProgressTemplateName, german) } };
-    RegisterModuleResources(module, std::move(resources));
+    RegisterModuleResources(module, resources);
 }
 
 std::string TransferredText(long bytes, long size)
