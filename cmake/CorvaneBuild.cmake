@@ -81,13 +81,13 @@ function(corvane_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
 
-# corvane_fuzzer(<name> SOURCES ... LIBS ...)
+# corvane_fuzzer(<name> SOURCES ... LIBS ... [LOADS_PLUGINS])
 # A libFuzzer target (clang builds only) with its corpus kept in fuzz/corpus/<name>, also run
 # briefly as a ctest test labelled "fuzz": the corpus, then a short run. libFuzzer writes new
 # inputs only into the first folder it is given, so that is a fresh folder of the build; the
 # source tree is only read.
 function(corvane_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "LOADS_PLUGINS" "" "SOURCES;LIBS" ${ARGN})
   if(NOT CORVANE_FUZZ)
     return()
   endif()
@@ -96,6 +96,11 @@ function(corvane_fuzzer name)
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS} -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(ARG_LOADS_PLUGINS)
+    corvane_loads_plugins(${name})
+    target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/targetpages)
+    add_dependencies(${name} ${CORVANE_PLUGINS})
+  endif()
   set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
   if(NOT IS_DIRECTORY ${corpus})
     message(FATAL_ERROR "fuzz target ${name} has no corpus folder ${corpus}")
@@ -110,4 +115,18 @@ function(corvane_fuzzer name)
                             "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
   set_tests_properties(${name}.smoke PROPERTIES LABELS "fuzz" TIMEOUT 120 ENVIRONMENT "${environment}")
+endfunction()
+
+# corvane_loads_plugins(<target>)
+# A program that loads the page plug-ins. A plug-in resolves the window layer with its resource
+# scripts, the registry, the process calls and the platform base from the program that loads it,
+# so that there is one resource registry and one user-interface thread per process: the program
+# exports all of them, whole.
+function(corvane_loads_plugins name)
+  target_link_libraries(${name} PRIVATE platform_ui platform_resource_script platform_registry platform_process
+                                        platform_base)
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+  target_link_options(${name} PRIVATE "LINKER:--whole-archive" $<TARGET_FILE:platform_ui>
+                      $<TARGET_FILE:platform_resource_script> $<TARGET_FILE:platform_registry>
+                      $<TARGET_FILE:platform_process> $<TARGET_FILE:platform_base> "LINKER:--no-whole-archive")
 endfunction()
