@@ -9,6 +9,7 @@
 #include <host/page_plugin.h>
 #include <host/page_session.h>
 #include <host/parameter_file.h>
+#include <testsupport/TempFolder.h>
 
 #include <platform/base.h>
 #include <platform/ui.h>
@@ -34,30 +35,9 @@ void Require(bool holds)
 
 // Saves are flushed to disk: a folder in memory keeps that cheap where there is one. The
 // registry the pages read lives there too, so that nothing outside it is touched.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        const std::filesystem::path base
-            = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "page-fuzz-XXXXXX").string();
-        Require(::mkdtemp(pattern.data()) != nullptr);
-        m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    std::string PathOf(const char* name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
-const ScratchFolder& Scratch()
+const testsupport::TempFolder& Scratch()
 {
-    static const ScratchFolder folder;
+    static const testsupport::TempFolder folder("page-fuzz", testsupport::InMemoryWhereAvailable());
     return folder;
 }
 

@@ -15,36 +15,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <testsupport/TempFolder.h>
 #include <vector>
 
 namespace {
 
 // Every card file is flushed to disk: a folder in memory keeps that cheap where there is one.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        const std::filesystem::path base
-            = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "osx-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    std::string PathOf(const char* name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
-const ScratchFolder& Scratch()
+const testsupport::TempFolder& Scratch()
 {
-    static const ScratchFolder folder;
+    static const testsupport::TempFolder folder("osx-fuzz", testsupport::InMemoryWhereAvailable());
     return folder;
 }
 

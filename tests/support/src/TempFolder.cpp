@@ -10,8 +10,13 @@
 namespace testsupport {
 
 TempFolder::TempFolder(std::string_view prefix)
+    : TempFolder(prefix, std::filesystem::temp_directory_path())
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / std::string(prefix)).string() + "-XXXXXX";
+}
+
+TempFolder::TempFolder(std::string_view prefix, const std::filesystem::path& base)
+{
+    std::string pattern = (base / std::string(prefix)).string() + "-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::system_error(errno, std::generic_category(), "cannot make a temporary folder " + pattern);
     m_path = pattern;
@@ -36,6 +41,13 @@ std::string TempFolder::Write(const std::string& name, std::string_view contents
 std::string TempFolder::Write(const std::string& name, const std::vector<unsigned char>& bytes) const
 {
     return Write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::filesystem::path InMemoryWhereAvailable()
+{
+    std::error_code error;
+    return std::filesystem::is_directory("/dev/shm", error) ? std::filesystem::path("/dev/shm")
+                                                            : std::filesystem::temp_directory_path();
 }
 
 } // namespace testsupport

@@ -14,6 +14,8 @@ namespace testsupport {
 class TempFolder {
 public:
     explicit TempFolder(std::string_view prefix = "corvane-test");
+    // The folder below `base` instead (see InMemoryWhereAvailable).
+    TempFolder(std::string_view prefix, const std::filesystem::path& base);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -22,9 +24,14 @@ public:
     // Writes the file `name` in the folder and returns its full path.
     std::string Write(const std::string& name, std::string_view contents) const;
     std::string Write(const std::string& name, const std::vector<unsigned char>& bytes) const;
+    std::string PathOf(const std::string& name) const { return (m_path / name).string(); }
 
 private:
     std::filesystem::path m_path;
 };
+
+// A folder kept in memory (/dev/shm) where the system has one, the temporary folder otherwise:
+// for work that flushes files thousands of times, as fuzz targets do.
+std::filesystem::path InMemoryWhereAvailable();
 
 } // namespace testsupport
