@@ -82,6 +82,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& argume
         } else if (argument == "--port") {
             if (!value(options.port))
                 return std::nullopt;
+            options.ports.push_back(options.port);
         } else if (argument == "--gateway") {
             if (!value(options.gateway))
                 return std::nullopt;

@@ -1,7 +1,8 @@
-// The subcommands of corvane-flash; each returns the process exit code (0 success).
+// The subcommands of corvane-flash; each returns the process exit code (ExitCode).
 #pragma once
 
 #include "CliOptions.h"
+#include "ExitCodes.h"
 #include "ProgressDisplay.h"
 
 int RunImageToPlc(const CliOptions& options, ProgressDisplay& display);

@@ -1,10 +1,12 @@
 #include "InterruptWatch.h"
 
 #include <chrono>
+#include <csignal>
+#include <mutex>
 
 namespace {
 
-// Lock-free, so the handler may touch it and the watch thread may read it.
+// Lock-free, so the handler may touch it and the watch threads may read it.
 std::atomic<int> g_signals{ 0 };
 static_assert(std::atomic<int>::is_always_lock_free);
 
@@ -19,16 +21,50 @@ void OnSignal(int signal)
     g_signals.fetch_add(1);
 }
 
+struct Handlers {
+    std::mutex lock;
+    int watches = 0;
+    struct sigaction previousInt { };
+    struct sigaction previousTerm { };
+};
+
+Handlers& InstalledHandlers()
+{
+    static Handlers handlers;
+    return handlers;
+}
+
+void Install()
+{
+    Handlers& handlers = InstalledHandlers();
+    std::lock_guard guard(handlers.lock);
+    if (handlers.watches++ > 0)
+        return;
+    struct sigaction action { };
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &handlers.previousInt);
+    sigaction(SIGTERM, &action, &handlers.previousTerm);
+}
+
+void Uninstall()
+{
+    Handlers& handlers = InstalledHandlers();
+    std::lock_guard guard(handlers.lock);
+    if (--handlers.watches > 0)
+        return;
+    sigaction(SIGINT, &handlers.previousInt, nullptr);
+    sigaction(SIGTERM, &handlers.previousTerm, nullptr);
+}
+
 } // namespace
 
 InterruptWatch::InterruptWatch(std::function<void()> abort)
     : m_abort(std::move(abort))
 {
-    struct sigaction action { };
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &m_previousInt);
-    sigaction(SIGTERM, &action, &m_previousTerm);
+    Install();
+    if (!m_abort)
+        return;
     m_thread = std::thread([this] {
         while (!m_stop.load()) {
             if (Interrupted()) {
@@ -43,9 +79,9 @@ InterruptWatch::InterruptWatch(std::function<void()> abort)
 InterruptWatch::~InterruptWatch()
 {
     m_stop = true;
-    m_thread.join();
-    sigaction(SIGINT, &m_previousInt, nullptr);
-    sigaction(SIGTERM, &m_previousTerm, nullptr);
+    if (m_thread.joinable())
+        m_thread.join();
+    Uninstall();
 }
 
 bool InterruptWatch::Interrupted()
