@@ -103,13 +103,28 @@ std::optional<fs::path> UsbDeviceOf(const fs::path& root, const fs::path& device
     return std::nullopt;
 }
 
+// The driver of the device or, where the serial core puts its own controller and port layers
+// (bus "serial-base") in between, of the hardware device above them.
+std::string DriverOf(const fs::path& root, const fs::path& device)
+{
+    const fs::path top = root / "sys";
+    for (fs::path folder = device; folder != top && folder != folder.parent_path();
+         folder = folder.parent_path()) {
+        const auto driver = Resolved(folder / "driver");
+        if (!driver)
+            continue;
+        if (driver->parent_path().parent_path().filename() != "serial-base")
+            return driver->filename().string();
+    }
+    return {};
+}
+
 void ReadSysfs(const fs::path& root, const std::string& name, SerialDeviceInfo& info)
 {
     const auto device = Resolved(root / "sys/class/tty" / name / "device");
     if (!device)
         return;
-    if (const auto driver = Resolved(*device / "driver"))
-        info.driver = driver->filename().string();
+    info.driver = DriverOf(root, *device);
     if (const auto usb = UsbDeviceOf(root, *device)) {
         info.vendorId = FirstLine(*usb / "idVendor");
         info.productId = FirstLine(*usb / "idProduct");

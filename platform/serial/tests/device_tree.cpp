@@ -35,11 +35,16 @@ void DeviceTree::AddTty(const std::string& name, const std::string& device, cons
     fs::create_directory_symlink("../..", ttyFolder / "device");
     if (!type.empty())
         WriteFile(ttyFolder / "type", type + "\n");
-    if (!driver.empty()) {
-        const fs::path driverFolder = m_root / "sys/bus/serial/drivers" / driver;
-        fs::create_directories(driverFolder);
-        fs::create_directory_symlink(driverFolder, deviceFolder / "driver");
-    }
+    if (!driver.empty())
+        BindDriver(device, "serial", driver);
+}
+
+void DeviceTree::BindDriver(
+    const std::string& device, const std::string& bus, const std::string& driver) const
+{
+    const fs::path driverFolder = m_root / "sys/bus" / bus / "drivers" / driver;
+    fs::create_directories(driverFolder);
+    fs::create_directory_symlink(driverFolder, m_root / "sys/devices" / device / "driver");
 }
 
 void DeviceTree::AddUsbDevice(const std::string& usbDevice, const std::string& vendorId,

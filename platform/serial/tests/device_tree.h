@@ -16,10 +16,12 @@ public:
     void AddNode(const std::string& name) const;
     // /dev/serial/by-id/<link>, a relative link to /dev/<node> as udev makes it.
     void AddById(const std::string& link, const std::string& node) const;
-    // /sys/class/tty/<name>, whose device is /sys/devices/<device>, bound to driver (none when
-    // empty); type is the UART type the kernel shows (no type file when empty).
+    // /sys/class/tty/<name>, whose device is /sys/devices/<device>, bound to driver of bus
+    // "serial" (none when empty); type is the UART type the kernel shows (no type file when empty).
     void AddTty(const std::string& name, const std::string& device, const std::string& driver,
         const std::string& type = {}) const;
+    // Binds /sys/devices/<device> to the driver of the bus.
+    void BindDriver(const std::string& device, const std::string& bus, const std::string& driver) const;
     // A USB device at /sys/devices/<usbDevice> with its ids and the names it gives itself (no
     // file for an empty name).
     void AddUsbDevice(const std::string& usbDevice, const std::string& vendorId, const std::string& productId,

@@ -14,8 +14,8 @@ namespace {
 
 constexpr char kAdapterById[] = "usb-FTDI_FT232R_USB_UART_A10KZ3XB-if00-port0";
 
-// A machine with one real on-board port (ttyS1), placeholders for absent ones (ttyS0 the
-// kernel knows to have no UART, ttyS2 with no kernel entry at all), a real ttyS10 that must sort
+// A machine with one real on-board port (ttyS1, below the serial core's layers), placeholders for absent ones
+// (ttyS0 the kernel knows to have no UART, ttyS2 with no kernel entry at all), a real ttyS10 that must sort
 // after ttyS1, a USB serial adapter and a USB modem-class device.
 class PortList : public ::testing::Test {
 protected:
@@ -29,7 +29,11 @@ protected:
             { "ttyS0", "ttyS1", "ttyS2", "ttyS10", "ttyUSB0", "ttyACM0", "tty0", "ttyUSBx" })
             m_tree.AddNode(node);
         m_tree.AddTty("ttyS0", "platform/serial8250", "serial8250", "0");
-        m_tree.AddTty("ttyS1", "pnp0/00:05", "serial", "4");
+        // The serial core's own layers (controller, port) lie between the tty and the hardware.
+        m_tree.AddTty("ttyS1", "pnp0/00:05/00:05:0/00:05:0.0", "", "4");
+        m_tree.BindDriver("pnp0/00:05/00:05:0/00:05:0.0", "serial-base", "port");
+        m_tree.BindDriver("pnp0/00:05/00:05:0", "serial-base", "ctrl");
+        m_tree.BindDriver("pnp0/00:05", "pnp", "serial");
         m_tree.AddTty("ttyS10", "pci0000:00/0000:00:16.3", "", "");
         m_tree.AddUsbDevice("pci0000:00/usb1/1-2", "0403", "6001", "FTDI", "FT232R USB UART");
         m_tree.AddTty("ttyUSB0", "pci0000:00/usb1/1-2/1-2:1.0/ttyUSB0", "ftdi_sio");
