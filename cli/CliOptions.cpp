@@ -20,6 +20,7 @@ constexpr CommandName kCommands[] = {
     { "inspect", CliCommand::Inspect, 1 },
     { "os-to-device", CliCommand::OsToDevice, 1 },
     { "os-to-card", CliCommand::OsToCard, 1 },
+    { "list-ports", CliCommand::ListPorts, 0 },
 };
 
 bool IsHex(const std::string& text)
@@ -211,6 +212,8 @@ const char* CliUsage()
            "      show the header of a .nbk file and check its stream, the size of a raw image\n"
            "      and what compression makes of it, or the information of an OS file (.hex, .h86)\n"
            "      and check its records; exit 1 on findings\n"
+           "  list-ports\n"
+           "      list the serial devices (by-id names, USB ids, driver) and where COM1 to COM4 lead\n"
            "  --version\n"
            "      print the version\n"
            "\n"

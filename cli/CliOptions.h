@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-enum class CliCommand { ImageToPlc, ImageToCard, Compress, Inspect, OsToDevice, OsToCard, Help };
+enum class CliCommand { ImageToPlc, ImageToCard, Compress, Inspect, OsToDevice, OsToCard, ListPorts, Help };
 
 struct CliOptions {
     CliCommand command = CliCommand::Help;

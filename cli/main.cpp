@@ -39,6 +39,8 @@ int main(int argc, char** argv)
         return RunOsToDevice(*options, display);
     case CliCommand::OsToCard:
         return RunOsToCard(*options, display);
+    case CliCommand::ListPorts:
+        return RunListPorts(*options, display);
     case CliCommand::Help:
         break;
     }
