@@ -9,6 +9,7 @@
 
 #include <platform/base.h>
 #include <platform/modules.h>
+#include <platform/serial_ports.h>
 #include <platform/ui.h>
 
 #include <array>
@@ -226,20 +227,29 @@ bool CDownloadDlg::CreateStatusBar()
 
 void CDownloadDlg::FillPortList()
 {
-    for (const char* name : kPortNames)
-        SendDlgItemMessageA(m_hWnd, IDC_PORT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    // Each entry says where its port name leads; the entry's position in kPortNames, not its
+    // label, is the port that is chosen, stored and opened.
+    const auto root = SerialDeviceRoot();
+    const auto mappings = ListPortMappings(root);
+    const auto devices = ListSerialDevices(root, mappings);
+    for (const char* name : kPortNames) {
+        std::string label = name;
+        for (const SerialPortMapping& mapping : mappings) {
+            if (mapping.portName == name)
+                label = PortMappingLabel(mapping, devices);
+        }
+        SendDlgItemMessageA(m_hWnd, IDC_PORT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
+    }
+    // A stored name that is none of the four (a port of another machine) falls back to the first
+    // entry, so a download never starts on an empty port name.
     const std::string stored = m_pSettings != nullptr ? m_pSettings->Port() : std::string();
-    LRESULT index = 0;
-    if (!stored.empty()) {
-        index = SendDlgItemMessageA(m_hWnd, IDC_PORT, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-            reinterpret_cast<LPARAM>(stored.c_str()));
-        // A stored name that is none of the four (a port of another machine) falls back to the
-        // first entry, so a download never starts on an empty port name.
-        if (index < 0)
-            index = 0;
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < kPortNames.size(); ++i) {
+        if (EqualsNoCase(stored, kPortNames[i]))
+            index = i;
     }
     SendDlgItemMessageA(m_hWnd, IDC_PORT, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    m_strPort = kPortNames[static_cast<std::size_t>(index)];
+    m_strPort = kPortNames[index];
 }
 
 void CDownloadDlg::OnCommand(int id, int code)
