@@ -54,11 +54,11 @@ TEST_F(ListPorts, ShowsEachDeviceAndWhereEachPortNameLeads)
         "/dev/ttyUSB0  FTDI FT232R USB UART  opened by COM3\n    by-id:  " + byId
             + "\n    USB:    0403:6001\n    driver: ftdi_sio\n",
         "  COM1  /dev/ttyS0  (default)\n",
-        "  COM2  /dev/ttyS1  (default): no UART behind this port; map it with the line COM2=/dev/ttyUSB0 "
+        "  COM2  /dev/ttyS1  (default): no UART behind this port; map it with the line COM2=/dev/ttyUSB1 "
         "in "
             + SerialPortsFile() + " or the environment variable CORVANE_COM2\n",
         "  COM3  " + byId + " -> /dev/ttyUSB0  (ports file)\n",
-        "  COM4  /dev/ttyUSB7  (ports file): no such device; map it with the line COM4=/dev/ttyUSB0 in ",
+        "  COM4  /dev/ttyUSB7  (ports file): no such device; map it with the line COM4=/dev/ttyUSB1 in ",
     };
     for (const std::string& text : expected)
         EXPECT_NE(result.out.find(text), std::string::npos) << "missing:\n"
@@ -116,7 +116,7 @@ TEST_F(ListPorts, JsonGivesOneObjectPerDeviceAndPortName)
         "\"present\",\"node\":\"/dev/ttyS0\"}\n",
         "{\"event\":\"port-name\",\"name\":\"COM2\",\"device\":\"/dev/"
         "ttyS1\",\"set_by\":\"default\",\"state\":"
-        "\"no-hardware\",\"node\":\"\",\"map_with\":\"COM2=/dev/ttyUSB0\",\"ports_file\":"
+        "\"no-hardware\",\"node\":\"\",\"map_with\":\"COM2=/dev/ttyUSB1\",\"ports_file\":"
             + JsonString(SerialPortsFile()) + "}\n",
     };
     ASSERT_EQ(lines.size(), 6u);

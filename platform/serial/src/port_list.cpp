@@ -32,16 +32,25 @@ std::string AsSeenByUser(const fs::path& root, const fs::path& path)
     return (fs::path("/") / relative).string();
 }
 
-// The file's first line, without surrounding blanks; empty when it cannot be read.
+// The file's first line, without surrounding blanks; empty when it cannot be read. A USB
+// device names itself: control bytes in its names become '?' so that they cannot steer a
+// terminal, and a name ends at kMaxTextLength.
 std::string FirstLine(const fs::path& path)
 {
+    constexpr std::size_t kMaxTextLength = 256;
     std::ifstream file(path);
     std::string line;
     std::getline(file, line);
+    line.resize(std::min(line.size(), kMaxTextLength));
     const auto first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos)
         return {};
-    return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+    line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    }
+    return line;
 }
 
 std::optional<fs::path> Resolved(const fs::path& path)
@@ -159,13 +168,20 @@ std::string PortsFileForUser()
     return file.empty() ? "the ports file" : file;
 }
 
+// A device that no port name opens yet, by the name that survives replugging; when every
+// device is taken, the name the next USB adapter would get.
 std::string ExampleDevice(const std::vector<SerialDeviceInfo>& devices)
 {
     for (const SerialDeviceInfo& device : devices) {
         if (device.portNames.empty())
             return device.byIdNames.empty() ? device.path : device.byIdNames.front();
     }
-    return "/dev/ttyUSB0";
+    for (int number = 0;; ++number) {
+        std::string path = "/dev/ttyUSB" + std::to_string(number);
+        if (std::none_of(
+                devices.begin(), devices.end(), [&](const SerialDeviceInfo& d) { return d.path == path; }))
+            return path;
+    }
 }
 
 } // namespace

@@ -38,7 +38,8 @@ protected:
         m_tree.AddUsbDevice("pci0000:00/usb1/1-2", "0403", "6001", "FTDI", "FT232R USB UART");
         m_tree.AddTty("ttyUSB0", "pci0000:00/usb1/1-2/1-2:1.0/ttyUSB0", "ftdi_sio");
         m_tree.AddById(kAdapterById, "ttyUSB0");
-        m_tree.AddUsbDevice("pci0000:00/usb1/1-3", "2341", "0043");
+        // A device's own names are untrusted: no terminal control bytes come through.
+        m_tree.AddUsbDevice("pci0000:00/usb1/1-3", "2341", "0043", "Ard\x1b[2Juino", "Uno\r\nR3\n");
         m_tree.AddTty("ttyACM0", "pci0000:00/usb1/1-3/1-3:1.0", "cdc_acm");
     }
 
@@ -69,7 +70,7 @@ TEST_F(PortList, ListsRealPortsAndUsbDevicesWithWhatTheKernelKnows)
         { "/dev/ttyS10", {}, "", "", "", "", "" },
         { "/dev/ttyUSB0", { std::string("/dev/serial/by-id/") + kAdapterById }, "0403", "6001", "FTDI",
             "FT232R USB UART", "ftdi_sio" },
-        { "/dev/ttyACM0", {}, "2341", "0043", "", "", "cdc_acm" },
+        { "/dev/ttyACM0", {}, "2341", "0043", "Ard?[2Juino", "Uno", "cdc_acm" },
     };
     const auto devices = ListSerialDevices(m_tree.Root());
     ASSERT_EQ(devices.size(), std::size(expected));
@@ -157,6 +158,11 @@ TEST_F(PortList, ExampleDeviceIsTheStableNameOfAnUnusedAdapter)
     const auto mappings = ListPortMappings(m_tree.Root());
     const auto devices = ListSerialDevices(m_tree.Root(), mappings);
     EXPECT_EQ(PortMappingLine(mappings[3], devices), std::string("COM4=/dev/serial/by-id/") + kAdapterById);
+
+    // With every device taken, the example is the name the next adapter would get.
+    m_environment.Set("CORVANE_COM4", std::string("/dev/serial/by-id/") + kAdapterById);
+    const auto allTaken = ListPortMappings(m_tree.Root());
+    EXPECT_EQ(PortMappingLine(allTaken[3], ListSerialDevices(m_tree.Root(), allTaken)), "COM4=/dev/ttyUSB1");
 }
 
 } // namespace

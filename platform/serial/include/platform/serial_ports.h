@@ -51,7 +51,8 @@ std::vector<SerialPortMapping> ListPortMappings(const std::filesystem::path& roo
 
 // For a port name whose device is not there: how to map it ("COM2=/dev/ttyUSB0 in
 // ~/.config/corvane/ports, or CORVANE_COM2"). The example device is the first listed device that
-// no port name opens yet, by its by-id name where it has one. Empty for a present port.
+// no port name opens yet, by its by-id name where it has one, else the name the next USB adapter
+// would get. Empty for a present port.
 std::string PortMappingHint(const SerialPortMapping& mapping, const std::vector<SerialDeviceInfo>& devices);
 // The ports-file line that maps the port to the example device: "COM2=/dev/ttyUSB0".
 std::string PortMappingLine(const SerialPortMapping& mapping, const std::vector<SerialDeviceInfo>& devices);
