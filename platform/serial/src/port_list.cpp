@@ -8,13 +8,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kListedPorts = 4;
+constexpr int kAlwaysListedPorts = 4;
 constexpr const char* kFamilies[] = { "ttyS", "ttyUSB", "ttyACM" };
 
 // "/dev/ttyS0" -> root/dev/ttyS0.
@@ -184,6 +187,29 @@ std::string ExampleDevice(const std::vector<SerialDeviceInfo>& devices)
     }
 }
 
+// COM1 to COM4, which the windows offer, and any other that the ports file or an environment
+// variable maps.
+std::set<int> ListedPortNumbers()
+{
+    std::set<int> numbers;
+    for (int number = 1; number <= kAlwaysListedPorts; ++number)
+        numbers.insert(number);
+    for (const std::string& name : SerialPortsFileNames())
+        numbers.insert(std::stoi(name.substr(3)));
+    // CORVANE_COM7=... -> "COM7"; SerialDevicePath knows which names are port names.
+    constexpr std::string_view kVariablePrefix = "CORVANE_";
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view text = *variable;
+        const auto equals = text.find('=');
+        if (equals == std::string_view::npos || text.substr(0, kVariablePrefix.size()) != kVariablePrefix)
+            continue;
+        const std::string name(text.substr(kVariablePrefix.size(), equals - kVariablePrefix.size()));
+        if (name.compare(0, 3, "COM") == 0 && !SerialDevicePath(name).empty())
+            numbers.insert(std::stoi(name.substr(3)));
+    }
+    return numbers;
+}
+
 } // namespace
 
 fs::path SerialDeviceRoot()
@@ -225,7 +251,7 @@ std::vector<SerialPortMapping> ListPortMappings(const fs::path& givenRoot)
 {
     const fs::path root = Resolved(givenRoot).value_or(givenRoot);
     std::vector<SerialPortMapping> mappings;
-    for (int number = 1; number <= kListedPorts; ++number) {
+    for (const int number : ListedPortNumbers()) {
         SerialPortMapping mapping;
         mapping.portName = "COM" + std::to_string(number);
         mapping.device = SerialDevicePath(mapping.portName);

@@ -165,4 +165,16 @@ TEST_F(PortList, ExampleDeviceIsTheStableNameOfAnUnusedAdapter)
     EXPECT_EQ(PortMappingLine(allTaken[3], ListSerialDevices(m_tree.Root(), allTaken)), "COM4=/dev/ttyUSB1");
 }
 
+TEST_F(PortList, NamesBeyondCom4AreListedWhenASettingMapsThem)
+{
+    m_environment.Set("CORVANE_COM12", "/dev/ttyS10");
+    WritePortsFile("com7=/dev/ttyUSB0\n");
+    std::vector<std::string> names;
+    for (const SerialPortMapping& mapping : ListPortMappings(m_tree.Root()))
+        names.push_back(mapping.portName + "=" + mapping.node);
+    const std::vector<std::string> expected{ "COM1=", "COM2=/dev/ttyS1",
+        "COM3=", "COM4=", "COM7=/dev/ttyUSB0", "COM12=/dev/ttyS10" };
+    EXPECT_EQ(names, expected);
+}
+
 } // namespace

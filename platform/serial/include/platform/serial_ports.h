@@ -46,7 +46,8 @@ std::filesystem::path SerialDeviceRoot();
 std::vector<SerialDeviceInfo> ListSerialDevices(
     const std::filesystem::path& root, const std::vector<SerialPortMapping>& mappings = {});
 
-// COM1 to COM4: what each opens, who said so, and whether that device is there.
+// COM1 to COM4 and any other port name that the ports file or a CORVANE_COMn variable maps, in
+// number order: what each opens, who said so, and whether that device is there.
 std::vector<SerialPortMapping> ListPortMappings(const std::filesystem::path& root);
 
 // For a port name whose device is not there: how to map it ("COM2=/dev/ttyUSB0 in
