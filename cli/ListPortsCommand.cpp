@@ -1,4 +1,4 @@
-// list-ports: the serial devices of this machine and where the port names COM1 to COM4 lead,
+// list-ports: the serial devices of this machine and where the port names (COM1 ...) lead,
 // so that a user can tell which adapter to name before a download.
 #include "Commands.h"
 #include "JsonText.h"

@@ -1,4 +1,4 @@
-// The serial devices in /dev with what /sys says about them, and where COM1 to COM4 lead.
+// The serial devices in /dev with what /sys says about them, and where the port names lead.
 // Paths in the results are as the user sees them ("/dev/ttyUSB0"); only the look-ups go below
 // the root, so a fixture tree behaves like the real one.
 #include <platform/serial.h>
