@@ -30,7 +30,7 @@ fs::path WriteImage(const fs::path& folder, std::size_t kib)
     std::mt19937 random(11);
     for (char& byte : content)
         byte = static_cast<char>(random());
-    const fs::path path = folder / "bench.nb0";
+    fs::path path = folder / "bench.nb0";
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }
