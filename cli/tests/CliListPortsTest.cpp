@@ -1,12 +1,13 @@
-// corvane-flash list-ports on a fixture of /dev and /sys: the real tool as a user runs it, and
-// the JSON lines a production-line script reads.
+// corvane-flash list-ports on a fixture of /dev and /sys: what a user reads and the JSON lines a
+// production-line script reads.
 #include "CliProcess.h"
-#include "Commands.h"
 #include "JsonText.h"
 #include "device_tree.h"
 #include "scoped_environment.h"
 
 #include <platform/serial.h>
+
+#include <sstream>
 
 namespace {
 
@@ -87,21 +88,12 @@ TEST_F(ListPorts, TakesNoOperands)
 TEST_F(ListPorts, JsonGivesOneObjectPerDeviceAndPortName)
 {
     BuildMachine();
-    std::FILE* out = std::tmpfile();
-    ASSERT_NE(out, nullptr);
-    DisplaySettings settings;
-    settings.out = out;
-    settings.err = out;
-    settings.json = true;
-    ProgressDisplay display(settings);
-    CliOptions options;
-    options.json = true;
-    ASSERT_EQ(RunListPorts(options, display), 0);
-    std::rewind(out);
+    const RunResult result = Run({ "list-ports", "--json" });
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     std::vector<std::string> lines;
-    for (char buffer[4096]; std::fgets(buffer, sizeof buffer, out) != nullptr;)
-        lines.emplace_back(buffer);
-    std::fclose(out);
+    std::istringstream stream(result.out);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line + "\n");
 
     const std::string expected[] = {
         "{\"event\":\"device\",\"path\":\"/dev/"
@@ -119,10 +111,11 @@ TEST_F(ListPorts, JsonGivesOneObjectPerDeviceAndPortName)
         "\"no-hardware\",\"node\":\"\",\"map_with\":\"COM2=/dev/ttyUSB1\",\"ports_file\":"
             + JsonString(SerialPortsFile()) + "}\n",
     };
-    ASSERT_EQ(lines.size(), 6u);
+    ASSERT_GE(lines.size(), 6u) << result.out;
     for (std::size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(lines[i], expected[i]);
     EXPECT_NE(lines[5].find("\"state\":\"missing\""), std::string::npos) << lines[5];
+    EXPECT_EQ(lines.back().rfind("{\"event\":\"result\",\"command\":\"list-ports\"", 0), 0u) << lines.back();
 }
 
 } // namespace
