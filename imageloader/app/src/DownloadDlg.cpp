@@ -7,6 +7,7 @@
 #include "NoteDlgs.h"
 #include "Resources.h"
 
+#include <gateway/window_layer.h>
 #include <platform/base.h>
 #include <platform/modules.h>
 #include <platform/ui.h>
@@ -86,6 +87,8 @@ CDownloadDlg::CDownloadDlg(
     , m_address(settings != nullptr ? settings->LoadCardAddress() : kDefaultCardAddress)
 {
     RegisterImageLoaderResources(m_hInstance);
+    // The hardware check asks for the gateway in the parameter window and reports by posted messages.
+    gateway::UseWindowLayer();
 }
 
 CDownloadDlg::~CDownloadDlg()
