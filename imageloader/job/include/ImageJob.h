@@ -129,8 +129,8 @@ public:
     // ---- Abort ---------------------------------------------------------------------------------
     // From any thread: the running step ends, the port is closed.
     void Abort();
-    // Abort for a user who ends the whole run: a link that is up is told the download ends
-    // (disconnect frame) before the port is closed.
+    // Abort for a user who ends the whole run: a running check stops, and a link that is up
+    // ends its step in flight and is told the download ends before the port is closed.
     void Interrupt();
     // The step the last Abort or Interrupt cut short.
     InterruptedStep Interrupted() const { return m_interrupted.load(); }

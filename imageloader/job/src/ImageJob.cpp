@@ -307,9 +307,5 @@ void CImageJob::Interrupt()
 {
     m_interrupted.store(StepOf(m_state.load()));
     m_check.RequestStop();
-    // The boot loader waits for the rest of a download that has begun; the disconnect frame
-    // lets it go back to waiting for a new one.
-    if (m_transfer.IsConnected())
-        m_transfer.Disconnect();
-    m_transfer.Abort();
+    m_transfer.Interrupt();
 }
