@@ -340,6 +340,29 @@ TEST_F(CliPlc, CtrlCEndsTheCurrentStepAndReleasesThePort)
     }
 }
 
+// Ctrl-C during the hardware check ends the check there and says so; nothing goes to the boot
+// loader.
+TEST_F(CliPlc, CtrlCDuringTheCheckEndsTheCheck)
+{
+    // The check's waits need room on a busy machine (see GatewayCheckDecidesBeforeTheDownload).
+    ::setenv("CORVANE_TIME_SCALE", "0.25", 1);
+    GatewaySimProcess gateway({ "--device", "RQ-CPU702,port=COM1", "--mute-at", "login" });
+    ASSERT_TRUE(gateway.Running()) << gateway.Problem();
+    ASSERT_TRUE(StartBootLoader());
+    BackgroundRun run(Tool(),
+        { "image-to-plc", WriteRaw("btsrq702_v10400.nb0", 3000).string(), "--port", boot.Port(), "--gateway",
+            "127.0.0.1:" + std::to_string(gateway.Port()) },
+        dir);
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.WaitForOutput("Hardwarecheck is running..", 20s)) << ReadFile(dir / "bg-stdout");
+    run.Signal(SIGINT);
+    const RunResult r = run.Finish(10s);
+    EXPECT_EQ(r.exitCode, 130) << r.out << r.err;
+    EXPECT_TRUE(Has(r, "during the hardware check")) << r.err;
+    EXPECT_FALSE(Has(r, "Please reboot target now!")) << r.out;
+    EXPECT_EQ(SimNumber("frames"), 0u);
+}
+
 TEST_F(CliPlc, ABootLoaderThatDoesNotAnswerIsCountedDownAndGivenUp)
 {
     ASSERT_TRUE(StartBootLoader({ "--fault", "silent" }));
