@@ -33,8 +33,8 @@ public:
     // Percent of the data sent (download) or copied (card upload).
     virtual void OnProgress(int percent) = 0;
     // The question of the hardware check: which gateway and device. Answered as the gateway's
-    // parameter dialog is (1 OK with record.out and the device filled, 0 Cancel). Asked only
-    // where the driver has no window for the gateway's own dialog (RunCheck).
+    // parameter dialog is (1 OK with record.out and the device filled, 0 Cancel); a window shows
+    // that dialog, a driver without one answers for the user.
     virtual int AskGatewayDevice(GParameterDialogRecord& record) = 0;
     // While waiting for the boot loader with a connect limit: once at the start and then once a
     // second, the whole seconds left.
@@ -91,8 +91,8 @@ public:
     const CImageFile* Image() const { return m_pImage.get(); }
 
     // ---- Hardware check ------------------------------------------------------------------------
-    // Starts the check; window receives the channel's notifications (see OnGatewayNotify) and
-    // owns the gateway's parameter dialog. Watch the check with PollCheck.
+    // Starts the check; window receives the channel's notifications (see OnGatewayNotify). Watch
+    // the check with PollCheck.
     CheckStart StartCheck(HWND window);
     // The handler of the window's WM_GATEWAY_NOTIFY.
     LRESULT OnGatewayNotify(WPARAM kind, LPARAM value) { return m_check.OnGatewayNotify(kind, value); }

@@ -14,6 +14,7 @@ constexpr UINT kLogInternalError = 119;
 HWND const kNoWindow = reinterpret_cast<HWND>(0xC0A5);
 // How often the calling thread looks at a worker it waits for (platform time).
 constexpr DWORD kWatchSliceMs = 50;
+// How long RunCheck waits for the channel's notifications between looks at the check (real time).
 constexpr DWORD kNotificationSliceMs = 50;
 
 InterruptedStep StepOf(DownloadState state)
@@ -168,7 +169,8 @@ void CImageJob::StartCompress()
 CheckStart CImageJob::StartCheck(HWND window)
 {
     const std::string path = m_pImage != nullptr ? m_pImage->Path() : std::string();
-    return StartHardwareCheck(m_check, m_checkThread, *this, window, path);
+    return StartHardwareCheck(m_check, m_checkThread, *this, window, path,
+        [this](GParameterDialogRecord& record) { return m_observer.AskGatewayDevice(record); });
 }
 
 bool CImageJob::PollCheck(bool* ended)
@@ -196,9 +198,7 @@ CheckOutcome CImageJob::RunCheck(const GatewayParameters& gateway)
     m_check.SetParameters(gateway);
     CheckNotificationQueue notifications;
     CheckOutcome outcome;
-    const std::string path = m_pImage != nullptr ? m_pImage->Path() : std::string();
-    outcome.start = StartHardwareCheck(m_check, m_checkThread, *this, kNoWindow, path,
-        [this](GParameterDialogRecord& record) { return m_observer.AskGatewayDevice(record); });
+    outcome.start = StartCheck(kNoWindow);
     bool ended = false;
     while (!PollCheck(&ended))
         notifications.Deliver(m_check, kNoWindow, kNotificationSliceMs);
