@@ -2,6 +2,7 @@
 #include "Commands.h"
 #include "ImageConsole.h"
 #include "ImageJob.h"
+#include "InterruptWatch.h"
 
 #include <sys/stat.h>
 
@@ -28,5 +29,12 @@ int RunImageToCard(const CliOptions& options, ProgressDisplay& display)
     // The upload starts where the dialog's does: with an image ready.
     ImageConsole console(display, DS_READY);
     CImageJob job(0, console);
-    return job.UploadToCard(request) ? kExitDone : kExitFailed;
+    InterruptWatch watch([&job] { job.Interrupt(); });
+    if (job.UploadToCard(request))
+        return kExitDone;
+    if (!InterruptWatch::Interrupted())
+        return kExitFailed;
+    display.Error("interrupted during the upload to the memory card: the image is not on the card (its part "
+                  "there was removed)");
+    return kExitInterrupted;
 }

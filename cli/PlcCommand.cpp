@@ -38,6 +38,7 @@ std::string LeftUndone(InterruptedStep step)
                "and "
                "waits for a new download";
     case InterruptedStep::Reading:
+    case InterruptedStep::CardUpload:
     case InterruptedStep::Nothing:
         break;
     }

@@ -49,7 +49,7 @@ public:
 enum class Compression { OnWorker, Here };
 
 // What Interrupt or Abort cut short, for whoever tells the user.
-enum class InterruptedStep { Nothing, Reading, Check, WaitingForBootLoader, Download };
+enum class InterruptedStep { Nothing, Reading, Check, WaitingForBootLoader, Download, CardUpload };
 
 // The figures of the last finished download.
 struct DownloadFigures {
@@ -129,8 +129,9 @@ public:
     // ---- Abort ---------------------------------------------------------------------------------
     // From any thread: the running step ends, the port is closed.
     void Abort();
-    // Abort for a user who ends the whole run: a running check stops, and a link that is up
-    // ends its step in flight and is told the download ends before the port is closed.
+    // Abort for a user who ends the whole run: a running check stops, a link that is up ends its
+    // step in flight and is told the download ends before the port is closed, and a card upload
+    // stops before its next block and removes its part from the card.
     void Interrupt();
     // The step the last Abort or Interrupt cut short.
     InterruptedStep Interrupted() const { return m_interrupted.load(); }

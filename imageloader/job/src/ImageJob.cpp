@@ -30,6 +30,8 @@ InterruptedStep StepOf(DownloadState state)
         return InterruptedStep::WaitingForBootLoader;
     case DS_DOWNLOADING:
         return InterruptedStep::Download;
+    case DS_CARD_RUNNING:
+        return InterruptedStep::CardUpload;
     default:
         return InterruptedStep::Nothing;
     }
@@ -307,5 +309,6 @@ void CImageJob::Interrupt()
 {
     m_interrupted.store(StepOf(m_state.load()));
     m_check.RequestStop();
+    m_cardUpload.Abort();
     m_transfer.Interrupt();
 }
