@@ -224,10 +224,14 @@ TEST_F(CliPlc, CtrlCEndsTheCurrentStepAndReleasesThePort)
         const char* leftUndone;
         bool disconnected; // the link was up: the boot loader is told the download ends
     };
+    // A boot loader that refuses the first thirty connect frames at once: three seconds of
+    // waiting at full time, with nothing left over for the next run but the refusals it has not
+    // used yet.
+    std::vector<std::string> refusals;
+    for (int n = 1; n <= 30; ++n)
+        refusals.insert(refusals.end(), { "--fault", "connect:" + std::to_string(n) + ":wrong" });
     const Case cases[] = {
-        // The first connect's answer comes 3 s late (real time): long enough to interrupt the wait.
-        { "waiting", { "--fault", "connect:1:slow:60000" }, kTimeScale, "Please reboot target now!",
-            "while waiting for the boot loader", false },
+        { "waiting", refusals, 1.0, "Please reboot target now!", "while waiting for the boot loader", false },
         // A slow line keeps the data phase going for several seconds; at full time each block's
         // answer may take that long.
         { "download", { "--baud-rate-limit=19200" }, 1.0, "Downloading now ....", "during the download",

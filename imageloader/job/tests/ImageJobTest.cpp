@@ -162,10 +162,11 @@ protected:
         SetTimeScale(kTimeScale);
     }
     void TearDown() override { SetTimeScale(1.0); }
-    bool StartSim(const std::vector<std::string>& args)
+    bool StartSim(const std::vector<std::string>& args, double timeScale = kTimeScale)
     {
+        SetTimeScale(timeScale);
         std::string error;
-        const bool started = sim.Start(args, kTimeScale, folder.PathOf("report.txt"), error);
+        const bool started = sim.Start(args, timeScale, folder.PathOf("report.txt"), error);
         EXPECT_TRUE(started) << error;
         return started;
     }
@@ -212,7 +213,12 @@ TEST_F(ImageJobRun, TheConnectLimitCountsDownAndGivesUp)
 // job names the step, and the same port serves the next download.
 TEST_F(ImageJobRun, InterruptEndsTheWaitAndLetsThePortGo)
 {
-    ASSERT_TRUE(StartSim({ "--fault", "connect:1:slow:20000" }));
+    // Thirty connect frames refused at once: three seconds of waiting at full time, and the
+    // refusals left over are all the next download meets before its answer.
+    std::vector<std::string> refusals;
+    for (int n = 1; n <= 30; ++n)
+        refusals.insert(refusals.end(), { "--fault", "connect:" + std::to_string(n) + ":wrong" });
+    ASSERT_TRUE(StartSim(refusals, 1.0));
     RecordingObserver observer;
     CImageJob job(0, observer);
     ASSERT_TRUE(job.Load(folder.Write("os.nb0", RawImage(3000)), Compression::Here));
