@@ -266,8 +266,8 @@ TEST_F(DownloadDialogE2E, PortListShowsEachNamesDeviceAndStillChoosesTheName)
             ASSERT_GT(SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text)), 0);
             labels.emplace_back(text);
         }
-        EXPECT_EQ(labels[1], "COM2  /dev/ttyUSB0 (FT232R USB UART)");
-        const std::string howToMap = "COM3  no /dev/ttyS2: add COM3=/dev/ttyUSB1 to " + SerialPortsFile();
+        EXPECT_EQ(labels[1], "COM2\t/dev/ttyUSB0 (FT232R USB UART)");
+        const std::string howToMap = "COM3\tno /dev/ttyS2: add COM3=/dev/ttyUSB1 to " + SerialPortsFile();
         EXPECT_EQ(labels[2], howToMap);
         EXPECT_EQ(m_dialog->Port(), "COM2");
         EXPECT_EQ(ControlText(dialog, IDC_PORT), labels[1]);

@@ -293,7 +293,8 @@ std::string PortMappingHint(const SerialPortMapping& mapping, const std::vector<
 
 std::string PortMappingLabel(const SerialPortMapping& mapping, const std::vector<SerialDeviceInfo>& devices)
 {
-    std::string label = mapping.portName + "  ";
+    // The tab parts the name from what it leads to: a closed box shows only the name.
+    std::string label = mapping.portName + "\t";
     if (mapping.state == SerialPortState::Present) {
         label += mapping.node;
         for (const SerialDeviceInfo& device : devices) {

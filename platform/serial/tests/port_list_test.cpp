@@ -138,10 +138,10 @@ TEST_F(PortList, PortNamesLeadToTheirDevicesOrSayTheyLeadNowhere)
     EXPECT_EQ(PortMappingHint(mappings[1], devices), "");
 
     const char* labels[] = {
-        "COM1  no port at /dev/ttyS0: add COM1=/dev/ttyS1 to ",
-        "COM2  /dev/ttyACM0",
-        "COM3  /dev/ttyUSB0 (FT232R USB UART)",
-        "COM4  no /dev/ttyUSB7: add COM4=/dev/ttyS1 to ",
+        "COM1\tno port at /dev/ttyS0: add COM1=/dev/ttyS1 to ",
+        "COM2\t/dev/ttyACM0",
+        "COM3\t/dev/ttyUSB0 (FT232R USB UART)",
+        "COM4\tno /dev/ttyUSB7: add COM4=/dev/ttyS1 to ",
     };
     for (std::size_t i = 0; i < mappings.size(); ++i)
         EXPECT_EQ(PortMappingLabel(mappings[i], devices).rfind(labels[i], 0), 0u)

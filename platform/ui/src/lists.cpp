@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 
 namespace uidetail {
 namespace {
@@ -41,11 +43,44 @@ int FindEntry(const QStringList& entries, int after, const QString& text, bool e
     return -1;
 }
 
+// An entry's text may hold a second column after a tab ("COM1\t/dev/ttyS0"): the dropped list
+// shows both, the closed box only the first, so a narrow box stays readable. The entry's text is
+// still the whole text.
+class ColumnComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText = option.currentText.section(QLatin1Char('\t'), 0, 0);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+};
+
+// Shows a tab in a list entry as a gap of a few spaces.
+class ColumnDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.replace(QLatin1Char('\t'), QStringLiteral("   "));
+    }
+};
+
 class ComboControl : public Control {
 public:
     QWidget* Create(Window& window, QWidget* parent, const QString&) override
     {
-        combo = new Hooked<QComboBox>(parent);
+        combo = new Hooked<ColumnComboBox>(parent);
+        combo->view()->setItemDelegate(new ColumnDelegate(combo));
         combo->setEditable((window.style & 0x3) == CBS_DROPDOWN || (window.style & 0x3) == CBS_SIMPLE);
         combo->setMaxVisibleItems(12);
         const HWND hwnd = window.handle;
