@@ -152,7 +152,7 @@ TEST_F(CliOs, DamagedFileIsRefusedUnlessForced)
     const std::string port = StartBootLoader({ "--target-type", "CPU383" });
 
     const RunResult refused = RunTool({ "os-to-device", file, "--port", port });
-    EXPECT_EQ(refused.exitCode, 1) << refused.out << refused.err;
+    EXPECT_EQ(refused.exitCode, 3) << refused.out << refused.err;
     EXPECT_TRUE(Has(refused, "no end record, the file is cut short")) << refused.out;
     EXPECT_TRUE(Has(refused, "nothing was sent")) << refused.err;
     EXPECT_FALSE(Has(refused, "COM-Port initialized")) << refused.out;
