@@ -8,20 +8,13 @@
 #include <testsupport/ChildProcess.h>
 #include <testsupport/SimulatorReport.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace {
 
 // The 2 s opening wait takes 100 ms, the 15 s acknowledgement wait 750 ms.
 constexpr double kTimeScale = 0.05;
-
-std::vector<std::string> WithInfo(const std::string& target, unsigned dataRecords)
-{
-    std::vector<std::string> lines = InfoLines(target, "V3.1");
-    const std::vector<std::string> data = DataLines(dataRecords);
-    lines.insert(lines.end(), data.begin(), data.end());
-    return lines;
-}
 
 class CliOs : public CliProcess {
 protected:
@@ -82,6 +75,34 @@ protected:
         EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.err;
         return result;
     }
+    struct Interrupted {
+        bool reached = false; // the line came before the interrupt
+        int exitCode = -1;
+        std::string err;
+    };
+    // Runs the tool until it prints the line `until`, then interrupts it as Ctrl-C does and
+    // waits for its end. The shell's pid is the tool's: it execs the tool.
+    Interrupted InterruptAt(const std::vector<std::string>& arguments, const std::string& until,
+        const std::vector<std::string>& environment = {})
+    {
+        const std::string pidFile = (dir / "pid").string(), errors = (dir / "stderr").string();
+        std::vector<std::string> args = { "-c", "err=$1; shift; echo $$ >\"$0\"; exec \"$@\" 2>\"$err\"",
+            pidFile, errors, Tool().string() };
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        testsupport::ChildProcess tool;
+        std::string error;
+        Interrupted result;
+        EXPECT_TRUE(tool.Start("/bin/sh", args, environment, error)) << error;
+        std::string line;
+        while (!result.reached && tool.ReadLine(line, std::chrono::seconds(20)))
+            result.reached = line == until;
+        if (!result.reached)
+            return result;
+        ::kill(std::stoi(ReadFile(pidFile)), SIGINT);
+        EXPECT_TRUE(tool.WaitForExit(result.exitCode, std::chrono::seconds(30)));
+        result.err = ReadFile(errors);
+        return result;
+    }
     static bool Has(const RunResult& r, const std::string& text)
     {
         return (r.out + r.err).find(text) != std::string::npos;
@@ -103,6 +124,11 @@ TEST_F(CliOs, OsToDeviceOnAPortFlashesTheRecordsBehindTheInformation)
     EXPECT_TRUE(Has(r, "100 %")) << r.out;
     EXPECT_EQ(ReadFile(Stored()), JoinCrLf(DataLines(12)));
     EXPECT_EQ(StoppedReport().at("flash"), "passed");
+    // The summary counts what went on the line: each record's bytes behind the information.
+    std::size_t bytes = 0;
+    for (const std::string& line : DataLines(12))
+        bytes += WireBytes(line).size();
+    EXPECT_TRUE(Has(r, "sent " + std::to_string(bytes) + " bytes in ")) << r.out;
 }
 
 TEST_F(CliOs, OsToDeviceFailuresOnAPortExitNonZeroWithTheirText)
@@ -166,55 +192,54 @@ TEST_F(CliOs, InterruptEndsTheTransferAndClosesThePort)
     // At the real line rate 3000 records take seconds; the interrupt comes after the first percent.
     const std::string port = StartBootLoader({ "--baud-rate-limit" });
     const std::string file = WriteOs("big.hex", JoinCrLf(DataLines(3000)));
-    const std::string errors = (dir / "stderr").string();
-    testsupport::ChildProcess tool;
-    std::string error;
-    ASSERT_TRUE(tool.Start("/bin/sh",
-        { "-c", "exec \"$0\" os-to-device \"$1\" --port \"$2\" 2>\"$3\"", Tool().string(), file, port,
-            errors },
-        {}, error))
-        << error;
-    std::string line;
-    bool moving = false;
-    while (!moving && tool.ReadLine(line, std::chrono::seconds(10)))
-        moving = line == "1 %";
-    ASSERT_TRUE(moving) << "no progress: " << line;
-    tool.Stop(SIGINT);
-    EXPECT_NE(ReadFile(errors).find("interrupted; the port is closed"), std::string::npos)
-        << ReadFile(errors);
+    const Interrupted r = InterruptAt({ "os-to-device", file, "--port", port }, "1 %");
+    ASSERT_TRUE(r.reached) << "no progress";
+    EXPECT_EQ(r.exitCode, 130) << r.err;
+    EXPECT_NE(r.err.find("interrupted; the port is closed and the controller's OS is incomplete"),
+        std::string::npos)
+        << r.err;
     EXPECT_TRUE(ReadFile(Stored()).empty()) << "nothing was flashed";
 }
 
-TEST_F(CliOs, InterruptEndsTheSessionWithoutACardFile)
+TEST_F(CliOs, InterruptEndsTheSessionAndSaysWhatWasLeftUndone)
 {
     // Slower time here, so that the interrupt surely falls into the slow device information.
     ::setenv("CORVANE_TIME_SCALE", "0.5", 1);
-    const fs::path cardDir = dir / "card";
-    GatewaySimProcess gateway({ "--device", "RQ-CPU601,flags=4,port=COM2", "--card-dir", cardDir.string(),
-        "--fault", "info:slow=2900", "--record", (dir / "record.txt").string() });
-    ASSERT_TRUE(gateway.Running()) << gateway.Problem();
-    const std::string file = WriteOs("rq601.hex", JoinCrLf(WithInfo("RQ-CPU601", 20)));
-    const std::string errors = (dir / "stderr").string();
-    testsupport::ChildProcess tool;
-    std::string error;
-    ASSERT_TRUE(tool.Start("/bin/sh",
-        { "-c", "exec \"$0\" os-to-card \"$1\" --gateway \"$2\" 2>\"$3\"", Tool().string(), file,
-            Address(gateway), errors },
-        {}, error))
-        << error;
-    std::string line;
-    bool reading = false;
-    while (!reading && tool.ReadLine(line, std::chrono::seconds(20)))
-        reading = line == "Load device infos!";
-    ASSERT_TRUE(reading) << "the session did not get to the device information: " << line;
-    tool.Stop(SIGINT);
-    EXPECT_NE(ReadFile(errors).find("interrupted; the gateway connection is closed"), std::string::npos)
-        << ReadFile(errors);
-    EXPECT_FALSE(fs::exists(cardDir / "RQ-CPU601"));
-    const std::string record = ReadFile(dir / "record.txt");
-    EXPECT_NE(record.find("request 92"), std::string::npos) << "the device information was asked for\n"
-                                                            << record;
-    EXPECT_EQ(record.find("request 2f"), std::string::npos) << "no card block went out\n" << record;
+    struct Row {
+        const char* command;
+        const char* leftUndone;
+        const char* neverSent; // in the gateway's record
+    };
+    const Row rows[] = {
+        { "os-to-card",
+            "interrupted; the gateway connection is closed; the memory-card file was not stored and is "
+            "removed",
+            "request 2f" },
+        { "os-to-device", "interrupted; the gateway connection is closed; the OS was not sent", "sysupdate" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        const fs::path cardDir = dir / "card", temporary = dir / "tmp", record = dir / "record.txt";
+        fs::remove_all(temporary);
+        fs::create_directories(temporary);
+        fs::remove(record);
+        GatewaySimProcess gateway({ "--device", "RQ-CPU601,flags=4,port=COM2", "--card-dir", cardDir.string(),
+            "--fault", "info:slow=2900", "--record", record.string() });
+        ASSERT_TRUE(gateway.Running()) << gateway.Problem();
+        const std::string file = WriteOs("rq601.hex", JoinCrLf(WithInfo("RQ-CPU601", 20)));
+        // The card file's folder is made below TMPDIR: what the interrupt leaves there shows.
+        const Interrupted r = InterruptAt({ row.command, file, "--gateway", Address(gateway) },
+            "Load device infos!", { "TMPDIR=" + temporary.string() });
+        ASSERT_TRUE(r.reached) << "the session did not get to the device information";
+        EXPECT_EQ(r.exitCode, 130) << r.err;
+        EXPECT_NE(r.err.find(row.leftUndone), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty(temporary)) << "the memory-card file and its folder are removed";
+        EXPECT_FALSE(fs::exists(cardDir / "RQ-CPU601"));
+        const std::string recorded = ReadFile(record);
+        EXPECT_NE(recorded.find("request 92"), std::string::npos) << "the device information was asked for\n"
+                                                                  << recorded;
+        EXPECT_EQ(recorded.find(row.neverSent), std::string::npos) << recorded;
+    }
 }
 
 TEST_F(CliOs, OsToDeviceThroughTheGatewayUpdatesTheControllerOverItsBootLoader)
@@ -327,6 +352,7 @@ TEST_F(CliOs, OsToCardStoresTheMemoryCardFormOnTheController)
     // Header, block, the address record (4 + 2), 300 records of 4 + 16 bytes, end record, trailer.
     EXPECT_EQ(stored.size(), 8u + 64 + 6 + 300 * 20 + 4 + 4);
     EXPECT_EQ(ReadFile(dir / "rqcpu601.osx"), "keep me");
+    EXPECT_TRUE(Has(r, "sent " + std::to_string(stored.size()) + " bytes in ")) << r.out;
 }
 
 TEST_F(CliOs, OsToCardTakesOnlyWhatTheDialogOffers)

@@ -37,14 +37,6 @@ std::string ReadText(const fs::path& path)
     return text.str();
 }
 
-std::vector<std::string> WithInfo(const std::string& target, unsigned dataRecords)
-{
-    std::vector<std::string> lines = InfoLines(target, "V3.1");
-    const std::vector<std::string> data = DataLines(dataRecords);
-    lines.insert(lines.end(), data.begin(), data.end());
-    return lines;
-}
-
 class RecordingJobObserver : public OsJobObserver {
 public:
     void OnState(OsJobState state) override
@@ -174,6 +166,38 @@ TEST_F(OsJobTest, ToDeviceOnAPortFlashesTheRecordsAndTellsEveryState)
     EXPECT_GT(m_job.Outcome().bytes, 12u * 16);
     EXPECT_GT(m_job.Outcome().seconds, 0.0);
     EXPECT_EQ(m_observer.lastProgress.done, m_observer.lastProgress.total);
+}
+
+TEST_F(OsJobTest, JobsOnTwoPortsRunAtOnce)
+{
+    // corvane-flash runs one job per --port on threads of one process: nothing may be shared.
+    testsupport::ChildProcess secondBoot;
+    const std::string secondStored = m_files.PathOf("second.hex");
+    std::string secondPort, error;
+    ASSERT_TRUE(testsupport::StartSimulator(secondBoot, m_smallboot,
+        { "--target-type", "CPU383", "--store", secondStored }, kTimeScale,
+        m_files.PathOf("second-report.txt"), secondPort, error))
+        << error;
+    const std::string firstPort = StartBootLoader({ "--target-type", "CPU383" });
+    const std::string path = Write("os.hex", JoinCrLf(WithInfo("CPU383", 40)));
+
+    RecordingJobObserver secondObserver;
+    COsJob second(
+        secondObserver, [](UINT id) { return DownloadText(id, LANG_ENGLISH); }, LANG_ENGLISH);
+    ASSERT_TRUE(m_job.Load(path));
+    ASSERT_TRUE(second.Load(path));
+    OsJobTarget firstTarget, secondTarget;
+    firstTarget.port = firstPort;
+    secondTarget.port = secondPort;
+    OsJobState secondState = OsJobState::Idle;
+    std::thread other([&] { secondState = second.RunToDevice(secondTarget); });
+    const OsJobState firstState = m_job.RunToDevice(firstTarget);
+    other.join();
+    secondBoot.Stop();
+    EXPECT_EQ(firstState, OsJobState::Done);
+    EXPECT_EQ(secondState, OsJobState::Done);
+    EXPECT_EQ(ReadText(Stored()), JoinCrLf(DataLines(40)));
+    EXPECT_EQ(ReadText(secondStored), JoinCrLf(DataLines(40)));
 }
 
 TEST_F(OsJobTest, AbortDuringTheTransferEndsItWithThePortClosed)
