@@ -206,7 +206,7 @@ OsJobState COsJob::RunToCard(const OsJobTarget& target)
 
 std::string COsJob::CardFileTarget(const std::string& folder) const
 {
-    const std::string besideOs = CardFilePathFor(m_path, m_info.targetType);
+    std::string besideOs = CardFilePathFor(m_path, m_info.targetType);
     if (folder.empty())
         return besideOs;
     return (std::filesystem::path(folder) / std::filesystem::path(besideOs).filename()).string();

@@ -103,7 +103,7 @@ protected:
     }
     std::string Write(const std::string& name, const std::string& text)
     {
-        const std::string path = m_files.PathOf(name);
+        std::string path = m_files.PathOf(name);
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
