@@ -98,7 +98,9 @@ struct OsJobOutcome {
     double seconds = 0;
     std::string port; // the port the transfer used
     std::string cardFilePath; // the memory-card file (deleted again by now)
-    std::string device; // the gateway device entry or the controller's name, when known
+    // The controller's name from its device information, else the family its boot loader
+    // identified as; empty when neither is known.
+    std::string device;
 };
 
 class COsJob {

@@ -309,6 +309,9 @@ bool COsJob::RunTransfer(const std::string& port)
     m_outcome.transferRan = true;
     m_outcome.transfer = result;
     m_outcome.recordsSent = report.Records();
+    // Records go out only after the boot loader identified itself as the file's family.
+    if (m_outcome.device.empty() && report.Records() > 0 && m_info.targetType != OsTargetType::None)
+        m_outcome.device = OsTargetTypeName(m_info.targetType);
     if (result != OsTransferResult::Succeeded)
         return false;
     m_outcome.bytes = report.Bytes();

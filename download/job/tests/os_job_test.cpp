@@ -163,6 +163,7 @@ TEST_F(OsJobTest, ToDeviceOnAPortFlashesTheRecordsAndTellsEveryState)
     EXPECT_EQ(m_observer.states, (std::vector<std::string>{ "loading", "loaded", "transfer", "done" }));
     EXPECT_EQ(ReadText(Stored()), JoinCrLf(DataLines(12)));
     EXPECT_EQ(m_job.Outcome().recordsSent, 14u) << "the address record, 12 data records, the end record";
+    EXPECT_EQ(m_job.Outcome().device, "CPU383") << "the boot loader identified as the file's family";
     EXPECT_GT(m_job.Outcome().bytes, 12u * 16);
     EXPECT_GT(m_job.Outcome().seconds, 0.0);
     EXPECT_EQ(m_observer.lastProgress.done, m_observer.lastProgress.total);
