@@ -56,6 +56,7 @@ public:
     OsTargetType FileTargetType() const override { return m_targetType; }
     std::string FileTargetTypeText() const override;
     std::string CardFilePath() const override { return m_job.CardFilePath(); }
+    void DeleteCardFile() override { m_job.DeleteCardFile(); }
     void StartFlashNotice() override;
     void EndFlashNotice() override;
     void StartSerialTransfer() override;

@@ -360,7 +360,7 @@ void COsDownloadDlg::OnDestroy()
         m_transfer->ClosePort();
     m_flashNotice.End();
     // A card transfer cut short by closing would leave its ".osx" file beside the OS file.
-    m_job.DeleteCardFile();
+    DeleteCardFile();
     m_job.Image().Release();
     CDialog::OnDestroy();
 }
@@ -516,7 +516,7 @@ void COsDownloadDlg::OnTransferToCard()
     const bool tcpAllowed = m_targetType == OsTargetType::Lm5r342;
     if (!m_session->Lookup(tcpAllowed)) {
         // Nothing will send the card file now; it was only written for this transfer.
-        m_job.DeleteCardFile();
+        DeleteCardFile();
         ShowData();
         return;
     }
