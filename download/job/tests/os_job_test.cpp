@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -43,6 +44,8 @@ public:
     {
         std::lock_guard guard(m_lock);
         states.push_back(OsJobStateName(state));
+        if (state == OsJobState::Session)
+            inSession = true;
     }
     void OnMessage(const OsJobMessage& message) override
     {
@@ -80,6 +83,7 @@ public:
     OsJobProgress lastProgress;
     std::function<void(const OsJobProgress&)> onProgress;
     int answer = 0;
+    std::atomic<bool> inSession{ false };
 
 private:
     std::mutex m_lock;
@@ -241,6 +245,53 @@ TEST_F(OsJobTest, ToCardWritesTheCardFileSendsItAndRemovesIt)
     EXPECT_TRUE(fs::is_empty(folder)) << "the card file is removed after the transfer";
     EXPECT_EQ(m_job.Outcome().device, "RQ-CPU601");
     EXPECT_GT(m_job.Outcome().bytes, 0u);
+}
+
+TEST_F(OsJobTest, TheGatewayDeviceIsAskedForWhenTheConnectedOneHasNoPort)
+{
+    GatewaySimProcess gateway({ "--device", "PANEL,flags=4", "--device", "RQ-CPU601,port=COM2" });
+    ASSERT_TRUE(gateway.Running()) << gateway.Problem();
+    ASSERT_TRUE(m_job.Load(Write("os.hex", JoinCrLf(WithInfo("CPU383", 2)))));
+    m_observer.answer = 0; // the user cancels the choice
+    OsJobTarget target;
+    target.gateway = gateway.Parameters();
+    target.useGateway = true;
+    EXPECT_EQ(m_job.RunToDevice(target), OsJobState::Failed);
+    EXPECT_EQ(m_observer.questions, std::vector<OsJobQuestion>{ OsJobQuestion::ChooseGatewayDevice });
+    EXPECT_EQ(m_job.Outcome().failedIn, OsJobState::Session);
+    EXPECT_EQ(m_job.Outcome().session.result, SessionResult::DeviceChoiceCancelled);
+    EXPECT_FALSE(m_job.Outcome().transferRan) << "no transfer without a port";
+}
+
+TEST_F(OsJobTest, AbortDuringTheCardSessionRemovesTheCardFile)
+{
+    // Slower time, so that the abort surely falls into the slow device information.
+    SetTimeScale(0.5);
+    ::setenv("CORVANE_TIME_SCALE", "0.5", 1);
+    const fs::path cardDir = m_files.PathOf("card");
+    GatewaySimProcess gateway({ "--device", "RQ-CPU601,flags=4,port=COM2", "--card-dir", cardDir.string(),
+        "--fault", "info:slow=2900" });
+    ASSERT_TRUE(gateway.Running()) << gateway.Problem();
+    ASSERT_TRUE(m_job.Load(Write("rq601.hex", JoinCrLf(WithInfo("RQ-CPU601", 20)))));
+    const fs::path folder = m_files.PathOf("osx");
+    fs::create_directories(folder);
+    OsJobTarget target;
+    target.gateway = gateway.Parameters();
+    target.useGateway = true;
+    target.cardFolder = folder.string();
+    std::thread aborter([this] {
+        // The card file exists while the session runs; the abort comes once the session is under way.
+        while (!m_observer.inSession)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        m_job.Abort();
+    });
+    EXPECT_EQ(m_job.RunToCard(target), OsJobState::Aborted);
+    aborter.join();
+    EXPECT_EQ(m_job.Outcome().failedIn, OsJobState::Session);
+    EXPECT_EQ(m_job.Outcome().session.result, SessionResult::Aborted);
+    EXPECT_TRUE(fs::is_empty(folder)) << "the card file is removed";
+    EXPECT_FALSE(fs::exists(cardDir / "RQ-CPU601")) << "nothing was stored";
 }
 
 TEST_F(OsJobTest, ACardFileThatCannotBeWrittenGetsTheProgramsMessage)
