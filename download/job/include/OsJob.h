@@ -14,11 +14,9 @@
 #include "OsTransfer.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <string>
-
-class FlashNoticeLauncher;
 
 enum class OsJobState {
     Idle,
@@ -88,7 +86,6 @@ struct OsJobTarget {
 struct OsJobOutcome {
     OsJobState state = OsJobState::Idle; // Done, Failed, Refused or Aborted
     OsJobState failedIn = OsJobState::Idle; // the step that ended it short of its goal
-    bool sessionRan = false;
     SessionOutcome session;
     bool handedOver = false; // the session named the serial port
     bool transferRan = false;
@@ -97,7 +94,7 @@ struct OsJobOutcome {
     std::uint64_t bytes = 0; // of the transfer or the card file, when it succeeded
     double seconds = 0;
     std::string port; // the port the transfer used
-    std::string cardFilePath; // the memory-card file (deleted again by now)
+    std::string cardFilePath; // the memory-card file while it exists; empty once removed
     // The controller's name from its device information, else the family its boot loader
     // identified as; empty when neither is known.
     std::string device;

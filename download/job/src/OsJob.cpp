@@ -3,6 +3,7 @@
 #include "DownloadResourceIds.h"
 #include "SessionNotifySink.h"
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -141,6 +142,10 @@ bool COsJob::Load(const std::string& path)
     m_info = FileInfoDisplay{};
     m_targetTypeText.clear();
     m_findings = OsFileFindings{};
+    // A new file starts a new run; a card file still on disk stays known, so it can be removed.
+    const std::string cardFile = m_outcome.cardFilePath;
+    m_outcome = OsJobOutcome{};
+    m_outcome.cardFilePath = cardFile;
     if (!m_image.Load(path)) {
         const unsigned id = OsFileFailureMessage(m_image.LastFailure());
         const unsigned shown = id != 0 ? id : IDS_CANNOT_OPEN_FILE;
@@ -261,7 +266,6 @@ bool COsJob::RunSession(const OsJobTarget& target, SessionMode mode)
     request.targetTypeText = m_targetTypeText;
     request.cardFilePath = mode == SessionMode::MemoryCard ? m_outcome.cardFilePath : std::string();
     request.language = m_language;
-    m_outcome.sessionRan = true;
     if (!m_session.Start(request, report)) {
         m_outcome.session.result = SessionResult::OpenChannelFailed;
         return false;
