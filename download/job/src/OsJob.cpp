@@ -176,7 +176,7 @@ bool COsJob::Accept()
 
 bool COsJob::CardTransferOffered() const
 {
-    return m_info.singlePart && FactsOf(m_info.targetType).cardTransferOffered;
+    return ::CardTransferOffered(m_info.singlePart, m_info.targetType);
 }
 
 OsJobState COsJob::RunToDevice(const OsJobTarget& target)
