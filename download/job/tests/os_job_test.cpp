@@ -121,6 +121,17 @@ protected:
         return port;
     }
     std::string Stored() const { return m_files.PathOf("flashed.hex"); }
+    // Through the gateway; a card file goes into a folder of its own.
+    OsJobTarget GatewayTarget(const GatewaySimProcess& gateway) const
+    {
+        OsJobTarget target;
+        target.gateway = gateway.Parameters();
+        target.useGateway = true;
+        target.cardFolder = CardFolder().string();
+        fs::create_directories(CardFolder());
+        return target;
+    }
+    fs::path CardFolder() const { return m_files.PathOf("osx"); }
 
     std::string m_smallboot;
     testsupport::ChildProcess m_boot;
@@ -233,12 +244,8 @@ TEST_F(OsJobTest, ToCardWritesTheCardFileSendsItAndRemovesIt)
     ASSERT_TRUE(gateway.Running()) << gateway.Problem();
     ASSERT_TRUE(m_job.Load(Write("rq601.hex", JoinCrLf(WithInfo("RQ-CPU601", 20)))));
     ASSERT_TRUE(m_job.CardTransferOffered());
-    const fs::path folder = m_files.PathOf("osx");
-    fs::create_directories(folder);
-    OsJobTarget target;
-    target.gateway = gateway.Parameters();
-    target.useGateway = true;
-    target.cardFolder = folder.string();
+    const OsJobTarget target = GatewayTarget(gateway);
+    const fs::path folder = CardFolder();
     EXPECT_EQ(m_job.RunToCard(target), OsJobState::Done) << testing::PrintToString(m_observer.boxes);
     EXPECT_EQ(
         m_observer.states, (std::vector<std::string>{ "loading", "loaded", "card-file", "session", "done" }));
@@ -253,10 +260,7 @@ TEST_F(OsJobTest, TheGatewayDeviceIsAskedForWhenTheConnectedOneHasNoPort)
     ASSERT_TRUE(gateway.Running()) << gateway.Problem();
     ASSERT_TRUE(m_job.Load(Write("os.hex", JoinCrLf(WithInfo("CPU383", 2)))));
     m_observer.answer = 0; // the user cancels the choice
-    OsJobTarget target;
-    target.gateway = gateway.Parameters();
-    target.useGateway = true;
-    EXPECT_EQ(m_job.RunToDevice(target), OsJobState::Failed);
+    EXPECT_EQ(m_job.RunToDevice(GatewayTarget(gateway)), OsJobState::Failed);
     EXPECT_EQ(m_observer.questions, std::vector<OsJobQuestion>{ OsJobQuestion::ChooseGatewayDevice });
     EXPECT_EQ(m_job.Outcome().failedIn, OsJobState::Session);
     EXPECT_EQ(m_job.Outcome().session.result, SessionResult::DeviceChoiceCancelled);
@@ -273,12 +277,8 @@ TEST_F(OsJobTest, AbortDuringTheCardSessionRemovesTheCardFile)
         "--fault", "info:slow=2900" });
     ASSERT_TRUE(gateway.Running()) << gateway.Problem();
     ASSERT_TRUE(m_job.Load(Write("rq601.hex", JoinCrLf(WithInfo("RQ-CPU601", 20)))));
-    const fs::path folder = m_files.PathOf("osx");
-    fs::create_directories(folder);
-    OsJobTarget target;
-    target.gateway = gateway.Parameters();
-    target.useGateway = true;
-    target.cardFolder = folder.string();
+    const OsJobTarget target = GatewayTarget(gateway);
+    const fs::path folder = CardFolder();
     std::thread aborter([this] {
         // The card file exists while the session runs; the abort comes once the session is under way.
         while (!m_observer.inSession)
