@@ -172,18 +172,37 @@ TEST_F(CliOs, OsToDeviceFailuresOnAPortExitNonZeroWithTheirText)
 TEST_F(CliOs, DamagedFileIsRefusedUnlessForced)
 {
     // Cut short: the end record is missing.
-    std::vector<std::string> lines = WithInfo("CPU383", 4);
-    lines.pop_back();
-    const std::string file = WriteOs("cut.hex", JoinCrLf(lines));
+    std::vector<std::string> cut = WithInfo("CPU383", 4);
+    cut.pop_back();
+    std::vector<std::string> badSum = WithInfo("RQ-CPU601", 4);
+    badSum[5].back() = badSum[5].back() == '0' ? '1' : '0'; // checksum of the first data record
     const std::string port = StartBootLoader({ "--target-type", "CPU383" });
+    struct Row {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* finding;
+        const char* neverShown; // a step that would come after the check
+    };
+    const Row rows[] = {
+        { "cut short, to a port", { "os-to-device", WriteOs("cut.hex", JoinCrLf(cut)), "--port", port },
+            "no end record, the file is cut short", "COM-Port initialized" },
+        // No gateway listens there: the refusal comes before any connection.
+        { "bad checksum, to a card",
+            { "os-to-card", WriteOs("sum.hex", JoinCrLf(badSum)), "--gateway", "127.0.0.1:1" },
+            "line 6: checksum mismatch", "Generate MMC-File!" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const RunResult refused = RunTool(row.arguments);
+        EXPECT_EQ(refused.exitCode, 3) << refused.out << refused.err;
+        EXPECT_TRUE(Has(refused, std::string("warning: ") + row.finding)) << refused.out;
+        EXPECT_TRUE(Has(refused, "nothing was sent")) << refused.err;
+        EXPECT_FALSE(Has(refused, row.neverShown)) << refused.out;
+    }
 
-    const RunResult refused = RunTool({ "os-to-device", file, "--port", port });
-    EXPECT_EQ(refused.exitCode, 3) << refused.out << refused.err;
-    EXPECT_TRUE(Has(refused, "no end record, the file is cut short")) << refused.out;
-    EXPECT_TRUE(Has(refused, "nothing was sent")) << refused.err;
-    EXPECT_FALSE(Has(refused, "COM-Port initialized")) << refused.out;
-
-    const RunResult forced = RunTool({ "os-to-device", file, "--port", port, "--force" });
+    const RunResult forced
+        = RunTool({ "os-to-device", (dir / "cut.hex").string(), "--port", port, "--force" });
+    EXPECT_TRUE(Has(forced, "warning: the file is sent as it is (--force)")) << forced.out;
     EXPECT_TRUE(Has(forced, "OS transfer in progress!")) << forced.out << forced.err;
 }
 
