@@ -6,7 +6,6 @@
 #include <gateway/parameter_dialog.h>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
