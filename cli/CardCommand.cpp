@@ -1,37 +1,10 @@
-#include "CardUpload.h"
-#include "CardUploadLog.h"
+// image-to-card: the image job's "Download to MMC" without a window.
 #include "Commands.h"
+#include "ImageConsole.h"
+#include "ImageJob.h"
+#include "InterruptWatch.h"
 
 #include <sys/stat.h>
-
-namespace {
-
-// Follows the dialog's states so that the same log lines appear as in the program.
-class CardConsoleObserver final : public CardUploadObserver {
-public:
-    explicit CardConsoleObserver(ProgressDisplay& display)
-        : m_display(display)
-    {
-    }
-
-    void SetState(DownloadState state) override
-    {
-        for (UINT id : CardTransitionMessages(m_state, state))
-            m_display.Log(id);
-        if (state == DS_CARD_DONE)
-            m_display.Progress(100);
-        m_state = state;
-    }
-    void LogMessage(UINT id) override { m_display.Log(id); }
-    void ShowException() override { m_display.Note("Exception!"); }
-    void SetProgress(int percent) override { m_display.Progress(percent); }
-
-private:
-    ProgressDisplay& m_display;
-    DownloadState m_state = DS_READY;
-};
-
-} // namespace
 
 int RunImageToCard(const CliOptions& options, ProgressDisplay& display)
 {
@@ -53,7 +26,15 @@ int RunImageToCard(const CliOptions& options, ProgressDisplay& display)
     request.localPath = image;
     request.cardPath = options.cardDirectory;
 
-    CardConsoleObserver observer(display);
-    CCardUpload upload;
-    return upload.Run(request, observer) ? 0 : 1;
+    // The upload starts where the dialog's does: with an image ready.
+    ImageConsole console(display, DS_READY);
+    CImageJob job(0, console);
+    InterruptWatch watch([&job] { job.Interrupt(); });
+    if (job.UploadToCard(request))
+        return kExitDone;
+    if (!InterruptWatch::Interrupted())
+        return kExitFailed;
+    display.Error("interrupted during the upload to the memory card: the image is not on the card (its part "
+                  "there was removed)");
+    return kExitInterrupted;
 }

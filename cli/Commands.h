@@ -13,3 +13,5 @@ int RunOsToDevice(const CliOptions& options, ProgressDisplay& display);
 int RunOsToCard(const CliOptions& options, ProgressDisplay& display);
 // inspect of an OS file (IsOsFilePath).
 int RunOsInspect(const CliOptions& options, ProgressDisplay& display);
+// The serial devices and where the COM names lead; exit 0 also when there is no device.
+int RunListPorts(const CliOptions& options, ProgressDisplay& display);

@@ -1,5 +1,7 @@
 #include "Commands.h"
+#include "ImageConsole.h"
 #include "ImageFile.h"
+#include "ImageJob.h"
 #include "LinkFrame.h"
 
 #include <cinttypes>
@@ -24,17 +26,11 @@ int RunCompress(const CliOptions& options, ProgressDisplay& display)
         display.Error("the output file would replace the raw image");
         return 2;
     }
-    CImageFile image(options.jumpAddress);
-    image.SetPath(input);
-    display.Log(120);
-    if (!image.Load())
-        return ImageFailed(image, display);
-    display.Log(121);
-    display.Log(104);
-    if (!image.Compress())
-        return ImageFailed(image, display);
-    display.Log(105);
-    if (!image.SaveNbk(options.output)) {
+    ImageConsole console(display, DS_IDLE);
+    CImageJob job(options.jumpAddress, console);
+    if (!job.CompressRaw(input))
+        return kExitFailed;
+    if (!job.Image()->SaveNbk(options.output)) {
         display.Error("cannot write " + options.output);
         return 1;
     }
@@ -77,17 +73,20 @@ int RunInspect(const CliOptions& options, ProgressDisplay& display)
     if (!image.Load() || !image.ParseNbk())
         return ImageFailed(image, display);
     const NbkHeader& header = image.Header();
-    const DWORD actual = ImageChecksum(image.CompressedData(), header.compressedSize);
+    const NbkStreamCheck check = CheckNbkStream(image);
     char text[512];
     std::snprintf(text, sizeof text,
         "magic:             0x%08" PRIX32 "\n"
         "compressed size:   %" PRIu32 "\n"
         "uncompressed size: %" PRIu32 "\n"
         "jump address:      0x%08" PRIX32 "\n"
-        "checksum:          0x%08" PRIX32 " (%s)",
+        "checksum:          0x%08" PRIX32 " (%s)\n"
+        "stream:            %s",
         header.magic, header.compressedSize, header.uncompressedSize, header.jumpAddress, header.checksum,
-        actual == header.checksum ? "matches the stream" : "does not match the stream");
+        check.checksumMatches ? "matches the stream" : "does not match the stream",
+        check.streamInflates ? "inflates to the uncompressed size"
+                             : "does not inflate to the uncompressed size");
     display.Note(text);
-    // The boot loader rejects a stream whose checksum does not match.
-    return actual == header.checksum ? 0 : 1;
+    // The boot loader rejects a stream whose checksum does not match; image-to-plc refuses it.
+    return check.Good() ? kExitDone : kExitFailed;
 }

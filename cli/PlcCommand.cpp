@@ -1,228 +1,129 @@
-// image-to-plc: the "Download to PLC" road of the image loader without its window: read (and
-// compress) the image, optionally the hardware check through the gateway, then the serial
-// download to the boot loader, with the program's own log lines and states.
-#include "CheckNotificationQueue.h"
-#include "CheckStart.h"
+// image-to-plc: the image job's "Download to PLC" without a window. The port is tried first, a
+// .nbk the boot loader would reject is refused, Ctrl-C ends the job's current step.
 #include "Commands.h"
-#include "ImageFile.h"
-#include "StateTransitions.h"
-#include "Transfer.h"
+#include "ImageConsole.h"
+#include "ImageJob.h"
+#include "InterruptWatch.h"
 
 #include <gateway/parameter_dialog.h>
 #include <platform/base.h>
-
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <platform/serial.h>
 
 namespace {
 
-// Stands in for the dialog's window as the receiver of the channel's notifications.
-HWND const kConsoleWindow = reinterpret_cast<HWND>(0xC0A5);
-
-// Follows the workflow's states as the dialog does and prints the log lines its transitions
-// write. Called from the check thread and the main thread.
-class ConsoleWorkflow final : public TransferReporter, public HardwareCheckReporter {
-public:
-    explicit ConsoleWorkflow(ProgressDisplay& display)
-        : m_display(display)
-    {
-    }
-
-    void SetState(DownloadState state) override
-    {
-        std::lock_guard lock(m_lock);
-        for (const TransitionAction& action : TransitionActions(m_state, state)) {
-            if (action.kind == TransitionAction::Kind::Log)
-                m_display.Log(action.value);
-        }
-        m_state = state;
-        if (state == DS_DOWNLOAD_DONE)
-            m_bDone = true;
-        m_changed.notify_all();
-    }
-    void SetState(int state) override { SetState(static_cast<DownloadState>(state)); }
-    void LogMessage(UINT id) override
-    {
-        std::lock_guard lock(m_lock);
-        m_display.Log(id);
-    }
-    void SetProgress(int percent) override
-    {
-        std::lock_guard lock(m_lock);
-        m_display.Progress(percent);
-    }
-
-    DownloadState State()
-    {
-        std::lock_guard lock(m_lock);
-        return m_state;
-    }
-    bool DownloadDone()
-    {
-        std::lock_guard lock(m_lock);
-        return m_bDone;
-    }
-    // Waits up to platformMs while the state is `state`; true when it changed meanwhile.
-    bool WaitWhile(DownloadState state, DWORD platformMs)
-    {
-        std::unique_lock lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(ScaledMilliseconds(platformMs)),
-            [&] { return m_state != state; });
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    ProgressDisplay& m_display;
-    DownloadState m_state = DS_START;
-    bool m_bDone = false;
-};
-
-// Reads the image as the dialog's Open does; false after the failure was logged.
-bool PrepareImage(CImageFile& image, const std::string& path, ConsoleWorkflow& workflow)
+// 0 when the port opens now; else why not. Nothing is read or compressed for a port that
+// cannot be used.
+DWORD PortOpenError(const std::string& port)
 {
-    image.SetPath(path);
-    workflow.SetState(DS_READING);
-    if (!image.Load()) {
-        workflow.SetState(DS_IDLE);
+    HANDLE handle = CreateFileA(port.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    CloseHandle(handle);
+    return 0;
+}
+
+std::string LeftUndone(InterruptedStep step)
+{
+    switch (step) {
+    case InterruptedStep::Check:
+        return "interrupted during the hardware check: the gateway channel is closed; nothing was sent to "
+               "the "
+               "controller";
+    case InterruptedStep::WaitingForBootLoader:
+        return "interrupted while waiting for the boot loader: nothing was sent; the controller keeps its "
+               "image";
+    case InterruptedStep::Download:
+        return "interrupted during the download: the image was not flashed; the controller keeps its image "
+               "and "
+               "waits for a new download";
+    case InterruptedStep::Reading:
+    case InterruptedStep::CardUpload:
+    case InterruptedStep::Nothing:
+        break;
+    }
+    return "interrupted before the download: nothing was sent to the controller";
+}
+
+int Interrupted(const CImageJob& job, ProgressDisplay& display)
+{
+    display.Error(LeftUndone(job.Interrupted()));
+    return kExitInterrupted;
+}
+
+// A .nbk is sent as it is: one whose stream does not match its header would be rejected by the
+// boot loader after the whole transfer, or worse, flashed.
+bool RefuseBadStream(const CImageFile& image, const CliOptions& options, ProgressDisplay& display)
+{
+    if (!IsCompressedImagePath(image.Path()))
+        return false;
+    const NbkStreamCheck check = CheckNbkStream(image);
+    if (check.Good())
+        return false;
+    const std::string fault = !check.checksumMatches ? "its checksum does not match the stream"
+                                                     : "its stream does not inflate to the stated size";
+    if (options.force) {
+        display.Note(image.Path() + ": " + fault + "; sent anyway (--force)");
         return false;
     }
-    workflow.SetState(DS_READ);
-    if (IsCompressedImagePath(path)) {
-        if (!image.ParseNbk()) {
-            workflow.SetState(DS_IDLE);
-            return false;
-        }
-        workflow.SetState(DS_READY);
-        return true;
-    }
-    workflow.SetState(DS_COMPRESSING);
-    if (!image.Compress()) {
-        workflow.SetState(DS_IDLE);
-        return false;
-    }
-    workflow.SetState(DS_COMPRESSED);
-    workflow.SetState(DS_READY);
+    display.Error(image.Path() + ": " + fault + "; nothing was sent (use --force to send it anyway)");
     return true;
 }
-
-// Without a window the gateway's parameter dialog is answered here: the given gateway and the
-// device it would select first.
-int AnswerParameterDialog(HWND, GParameterDialogRecord* record)
-{
-    DeviceTable table;
-    std::string error;
-    if (!gateway::LoadDeviceTable(record->in, table, error)) {
-        record->out = record->in;
-        return 1; // the connect that follows reports the unreachable gateway
-    }
-    const int index
-        = gateway::InitialSelection(table, record->pDevice ? *record->pDevice : DeviceDescription());
-    if (index < 0 || !gateway::AcceptParameterDialog(*record, record->in, table, index)) {
-        record->out = record->in;
-        return 1;
-    }
-    return 1;
-}
-
-// The hardware check; true when the download may go on.
-bool RunCheck(const CliOptions& options, ConsoleWorkflow& workflow, ProgressDisplay& display)
-{
-    CHardwareCheck check;
-    GatewayParameters params = check.Parameters();
-    std::string error;
-    if (!gateway::ParseGatewayAddress(options.gateway, params, error)) {
-        display.Error("\"" + options.gateway + "\" is not a valid gateway HOST:PORT: " + error);
-        return false;
-    }
-    check.SetParameters(params);
-    const gateway::ParameterDialogHandler previous
-        = gateway::SetParameterDialogHandler(AnswerParameterDialog);
-    CheckNotificationQueue notifications;
-    CCheckThread thread;
-    const CheckStart start = StartHardwareCheck(check, thread, workflow, kConsoleWindow, options.operands[0]);
-    while (thread.Exists() && thread.ExitCode() == STILL_ACTIVE)
-        notifications.Deliver(check, kConsoleWindow, 50);
-    const DWORD code = thread.Exists() ? thread.ExitCode() : CHECK_NOT_STARTED;
-    thread.Collect();
-    gateway::SetParameterDialogHandler(previous);
-
-    if (start == CheckStart::Running && CheckLetsDownloadProceed(code)) {
-        workflow.SetState(DS_READY);
-        return true;
-    }
-    if (start == CheckStart::Running)
-        workflow.SetState(DS_IDLE);
-    display.Error("hardware check: the image is not downloaded (check result " + std::to_string(code) + ")");
-    return false;
-}
-
-// Aborts the transfer when the boot loader has not answered within the time-out.
-class ConnectWatch {
-public:
-    ConnectWatch(CTransfer& transfer, ConsoleWorkflow& workflow, DWORD seconds)
-    {
-        m_thread = std::thread([this, &transfer, &workflow, seconds] {
-            const DWORD limit = seconds * 1000;
-            const DWORD started = PlatformTickCount();
-            while (!m_bStop.load()) {
-                if (workflow.State() != DS_CONNECTING)
-                    return; // the boot loader answered
-                if (PlatformTickCount() - started >= limit) {
-                    m_bExpired = true;
-                    transfer.Abort();
-                    return;
-                }
-                workflow.WaitWhile(workflow.State(), 100);
-            }
-        });
-    }
-    ~ConnectWatch()
-    {
-        m_bStop = true;
-        m_thread.join();
-    }
-    bool Expired() const { return m_bExpired.load(); }
-
-private:
-    std::atomic<bool> m_bStop{ false };
-    std::atomic<bool> m_bExpired{ false };
-    std::thread m_thread;
-};
 
 } // namespace
 
 int RunImageToPlc(const CliOptions& options, ProgressDisplay& display)
 {
-    ConsoleWorkflow workflow(display);
-    workflow.SetState(DS_IDLE);
-    CImageFile image(options.jumpAddress);
-    if (!PrepareImage(image, options.operands[0], workflow))
-        return 1;
-    if (!options.gateway.empty() && !RunCheck(options, workflow, display))
-        return 1;
-
-    CTransfer transfer;
-    TransferJob job{ &transfer, &workflow, &image, options.port };
-    transfer.PrepareDownload();
-    workflow.SetState(DS_CONNECTING);
-    bool expired = false;
-    {
-        ConnectWatch watch(transfer, workflow, options.connectTimeoutSeconds);
-        TransferThreadProc(&job);
-        expired = watch.Expired();
+    if (const DWORD error = PortOpenError(options.port)) {
+        display.Error("port " + options.port + ": " + SerialErrorHint(error, options.port));
+        return kExitFailed;
     }
-    if (workflow.DownloadDone())
-        return 0;
-    if (expired) {
+    GatewayParameters gateway{};
+    if (!options.gateway.empty()) {
+        std::string error;
+        if (!gateway::ParseGatewayAddress(options.gateway, gateway, error)) {
+            display.Error("\"" + options.gateway + "\" is not a valid gateway HOST:PORT: " + error);
+            return kExitUsage;
+        }
+    }
+
+    ImageConsole console(display, DS_IDLE);
+    CImageJob job(options.jumpAddress, console);
+    InterruptWatch watch([&job] { job.Interrupt(); });
+    if (!job.Load(options.operands[0], Compression::Here))
+        return InterruptWatch::Interrupted() ? Interrupted(job, display) : kExitFailed;
+    if (RefuseBadStream(*job.Image(), options, display))
+        return kExitRefused;
+
+    if (!options.gateway.empty()) {
+        const CheckOutcome check = job.RunCheck(gateway);
+        if (check.start == CheckStart::Running)
+            display.Record().device = job.Check().Device().GetName();
+        if (InterruptWatch::Interrupted())
+            return Interrupted(job, display);
+        if (!check.proceed) {
+            display.Error("hardware check: the image is not downloaded (check result "
+                + std::to_string(check.exitCode) + ")");
+            return kExitFailed;
+        }
+    }
+    if (InterruptWatch::Interrupted())
+        return Interrupted(job, display);
+
+    if (job.RunDownload(options.port, options.connectTimeoutSeconds)) {
+        const DownloadFigures figures = job.Figures();
+        display.Summary(figures.bytes, figures.seconds);
+        return kExitDone;
+    }
+    if (InterruptWatch::Interrupted())
+        return Interrupted(job, display);
+    if (job.ConnectExpired()) {
         display.Error("the boot loader did not answer within " + std::to_string(options.connectTimeoutSeconds)
             + " s on " + options.port + "; restart the controller while the tool waits");
-    } else if (transfer.LastError() != 0 && transfer.LastError() != 0xFFFFFFFFu) {
-        display.Error("port " + options.port + ": " + ErrorText(transfer.LastError()));
+    } else if (job.PortError() != 0 && job.PortError() != 0xFFFFFFFFu) {
+        display.Error("port " + options.port + ": " + SerialErrorHint(job.PortError(), options.port));
     } else {
         display.Error("the download to " + options.port + " failed");
     }
-    return 1;
+    return kExitFailed;
 }

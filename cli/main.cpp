@@ -1,46 +1,54 @@
 // corvane-flash: unattended image loader and OS download work from a shell.
 #include "CliOptions.h"
+#include "CommandRun.h"
 #include "Commands.h"
 
-#include <programinfo/early_answers.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
-int main(int argc, char** argv)
-{
-    // Usage stays with the command parser, which also knows "help".
-    if (AnswerVersionOrHelp(argc, argv, "corvane-flash", nullptr))
-        return 0;
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    std::string error;
-    const auto options = ParseCliOptions(arguments, error);
-    if (!options) {
-        std::fprintf(stderr, "corvane-flash: %s\n\n%s", error.c_str(), CliUsage());
-        return 2;
-    }
-    if (options->command == CliCommand::Help) {
-        std::fputs(CliUsage(), stdout);
-        return 0;
-    }
+namespace {
 
-    ProgressDisplay display(stdout, options->language, ::isatty(STDOUT_FILENO) != 0);
-    switch (options->command) {
+CommandBody BodyOf(const CliOptions& options)
+{
+    switch (options.command) {
     case CliCommand::ImageToPlc:
-        return RunImageToPlc(*options, display);
+        return RunImageToPlc;
     case CliCommand::ImageToCard:
-        return RunImageToCard(*options, display);
+        return RunImageToCard;
     case CliCommand::Compress:
-        return RunCompress(*options, display);
+        return RunCompress;
     case CliCommand::Inspect:
-        return IsOsFilePath(options->operands[0]) ? RunOsInspect(*options, display)
-                                                  : RunInspect(*options, display);
+        return IsOsFilePath(options.operands[0]) ? RunOsInspect : RunInspect;
     case CliCommand::OsToDevice:
-        return RunOsToDevice(*options, display);
+        return RunOsToDevice;
     case CliCommand::OsToCard:
-        return RunOsToCard(*options, display);
+        return RunOsToCard;
+    case CliCommand::ListPorts:
+        return RunListPorts;
     case CliCommand::Help:
         break;
     }
-    return 0;
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const CliParse parse = ParseCommandLine(arguments,
+        LanguageFromLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
+    if (!parse.options) {
+        std::fputs(parse.out.c_str(), stdout);
+        std::fputs(parse.err.c_str(), stderr);
+        return parse.exitCode;
+    }
+    const CliOptions& options = *parse.options;
+    DisplaySettings settings;
+    settings.language = options.language;
+    settings.interactive = ::isatty(STDOUT_FILENO) != 0;
+    settings.json = options.json;
+    settings.verbosity = options.verbosity;
+    return RunCommand(options, settings, BodyOf(options));
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format-14 clang-tidy-14
   qt6-base-dev qt6-svg-dev libqt6svg6
-  zlib1g-dev libcurl4-openssl-dev libxml2-dev
+  zlib1g-dev libcurl4-openssl-dev libssl-dev libxml2-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pyftpdlib
   fonts-dejavu-core fonts-liberation

@@ -1,9 +1,7 @@
 #include "soak_runs.h"
 
-#include "DownloadState.h"
-#include "ImageFile.h"
+#include "ImageJob.h"
 #include "OsJob.h"
-#include "Transfer.h"
 #include "os_fixture.h"
 #include "sim_process.h"
 
@@ -29,12 +27,13 @@ const testsupport::TempFolder& Scratch()
     return folder;
 }
 
-class DoneReporter : public TransferReporter {
+// The image job's reports are not looked at: whether the download ended is the job's to say.
+class QuietImageObserver : public ImageJobObserver {
 public:
-    void SetState(int state) override { done = done || state == DS_DOWNLOAD_DONE; }
-    void LogMessage(unsigned) override { }
-    void SetProgress(int) override { }
-    bool done = false;
+    void OnState(DownloadState) override { }
+    void OnLogMessage(UINT) override { }
+    void OnProgress(int) override { }
+    int AskGatewayDevice(GParameterDialogRecord&) override { return 0; }
 };
 
 const std::string& RawImagePath()
@@ -64,19 +63,15 @@ bool DownloadImageOnce(std::string& error)
     SimProcess sim;
     if (!sim.Start({ "--flash-ms", "0" }, kImageTimeScale, (Scratch().Path() / "rq700.txt").string(), error))
         return false;
-    CImageFile image(0);
-    image.SetPath(RawImagePath());
-    if (!image.Load() || !image.Compress()) {
+    QuietImageObserver observer;
+    CImageJob job(0, observer);
+    if (!job.Load(RawImagePath(), Compression::Here)) {
         error = "cannot read or compress " + RawImagePath();
         return false;
     }
-    CTransfer transfer;
-    DoneReporter reporter;
-    TransferJob job{ &transfer, &reporter, &image, sim.Port() };
-    transfer.PrepareDownload();
-    TransferThreadProc(&job);
+    const bool done = job.RunDownload(sim.Port());
     sim.Stop();
-    if (!reporter.done || sim.Report()["check"] != "passed") {
+    if (!done || sim.Report()["check"] != "passed") {
         error = "the image link did not finish (simulator: " + sim.Report()["check"] + ")";
         return false;
     }

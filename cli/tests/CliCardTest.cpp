@@ -1,4 +1,5 @@
 // corvane-flash image-to-card against a real FTP server.
+#include "BackgroundRun.h"
 #include "CliProcess.h"
 
 #include <FtpTestServer.h>
@@ -56,6 +57,29 @@ TEST_F(CliCardProcess, RefusedOrAbsentServerExitsNonZero)
     const RunResult noFile = Run({ "image-to-card", (dir / "none.nb0").string(), "--host", deadHost });
     EXPECT_EQ(noFile.exitCode, 1);
     EXPECT_NE(noFile.err.find("cannot read image file"), std::string::npos) << noFile.err;
+}
+
+// Ctrl-C while the server keeps the store waiting: the upload stops before its first block, the
+// part on the card goes, and the tool says so and exits 130.
+TEST_F(CliCardProcess, CtrlCStopsTheUploadAndLeavesNoPartOnTheCard)
+{
+    std::string error;
+    ASSERT_TRUE(server.Start(error, "elradfmwMT", { "STOR:slow=3000" })) << error;
+    fs::create_directory(server.Root() / "disk_mmc");
+    const fs::path raw = WriteRaw("NK.nb0", 25000);
+    BackgroundRun run(Tool(), { "image-to-card", raw.string(), "--host", HostPort() }, dir);
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.WaitForOutput("Starting download to MMC.", std::chrono::seconds(20)))
+        << ReadFile(dir / "bg-stdout");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.Signal(SIGINT);
+    const RunResult r = run.Finish(std::chrono::seconds(15));
+    EXPECT_EQ(r.exitCode, 130) << r.out << r.err;
+    EXPECT_NE(r.err.find("the image is not on the card"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Download to MMC failed."), std::string::npos) << r.out;
+    // The upload had come as far as the store: its directory is there, the file is not.
+    EXPECT_TRUE(fs::is_directory(server.Root() / "disk_mmc/VARNHOLT/RQ-CPU702"));
+    EXPECT_FALSE(fs::exists(server.Root() / "disk_mmc/VARNHOLT/RQ-CPU702/NK.nb0"));
 }
 
 } // namespace

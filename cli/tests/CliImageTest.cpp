@@ -41,6 +41,24 @@ TEST_F(CliProcess, InspectFindsDamagedStream)
     EXPECT_NE(inspected.out.find("does not match"), std::string::npos) << inspected.out;
 }
 
+// A header whose uncompressed size is off by one keeps its checksum: only inflating the stream
+// shows that the boot loader would get less than it was told.
+TEST_F(CliProcess, InspectFindsAStreamShorterThanItsHeaderSays)
+{
+    const fs::path raw = WriteRaw("NK.nb0", 20000);
+    ASSERT_EQ(Run({ "compress", raw.string() }).exitCode, 0);
+    const fs::path nbk = dir / "NK.nbk";
+    std::string bytes = ReadFile(nbk);
+    bytes[8] = static_cast<char>(bytes[8] + 1); // the uncompressed size's low byte
+    std::ofstream(nbk, std::ios::binary | std::ios::trunc) << bytes;
+    const RunResult inspected = Run({ "inspect", nbk.string() });
+    EXPECT_EQ(inspected.exitCode, 1);
+    EXPECT_NE(inspected.out.find("checksum:          0x"), std::string::npos) << inspected.out;
+    EXPECT_NE(inspected.out.find("(matches the stream)"), std::string::npos) << inspected.out;
+    EXPECT_NE(inspected.out.find("does not inflate to the uncompressed size"), std::string::npos)
+        << inspected.out;
+}
+
 TEST_F(CliProcess, InspectDescribesARawImageAsCompressWouldMakeIt)
 {
     const fs::path raw = WriteRaw("NK.nb0", 50000);

@@ -1,4 +1,5 @@
 #include "CliOptions.h"
+#include "CommandRun.h"
 
 #include <platform/base.h>
 
@@ -46,22 +47,31 @@ TEST(CliOptions, MistakesAreRefusedWithAReason)
     for (const Row& row :
         {
             Row{ {}, "no command" },
-            Row{ { "flash" }, "unknown command" },
-            Row{ { "inspect" }, "takes 1 file" },
-            Row{ { "inspect", "a.nbk", "b.nbk" }, "takes 1 file" },
-            Row{ { "image-to-card", "NK.nbk" }, "--host" },
-            Row{ { "image-to-card", "NK.nbk", "--host" }, "needs a value" },
+            Row{ { "flash" }, "unknown command \"flash\" (image-to-plc," },
+            Row{ { "--language", "german", "-q", "flash", "x" }, "unknown command \"flash\"" },
+            Row{ { "inspect" }, "FILE is required" },
+            Row{ { "inspect", "a.nbk", "b.nbk" }, "not expected: b.nbk" },
+            Row{ { "image-to-card", "NK.nbk" }, "--host is required" },
+            Row{ { "image-to-card", "NK.nbk", "--host" }, "--host: 1 required" },
             Row{ { "--language", "italian", "inspect", "a.nbk" }, "unknown language" },
             Row{ { "compress", "a.nb0", "--jump-address", "xyz" }, "not a hexadecimal" },
-            Row{ { "compress", "a.nb0", "--jump-address", "123456789" }, "not a hexadecimal" },
-            Row{ { "inspect", "a.nbk", "--verbose" }, "unknown option" },
+            Row{ { "compress", "a.nb0", "--jump-address=123456789" }, "not a hexadecimal" },
+            Row{ { "inspect", "a.nbk", "--bogus" }, "not expected: --bogus" },
+            Row{ { "inspect", "a.nbk", "-q", "-v" }, "excludes" },
+            Row{ { "image-to-plc", "NK.nbk" }, "--port is required" },
+            Row{ { "image-to-plc", "NK.nbk", "--port", "COM1", "--connect-timeout", "0" },
+                "--connect-timeout" },
+            Row{ { "image-to-plc", "NK.nbk", "--port", "COM1", "--port=COM1" }, "COM1 is given twice" },
+            Row{ { "image-to-plc", "NK.nbk", "--port", "COM1", "--port", "COM2", "--gateway", "gw" },
+                "several --port cannot go with --gateway" },
             Row{ { "os-to-device", "os.hex" }, "either --port" },
-            Row{ { "os-to-device", "os.hex", "--port", "COM1", "--gateway", "gw" }, "not both" },
-            Row{ { "os-to-card", "os.hex" }, "needs --gateway" },
-            Row{ { "os-to-card", "os.hex", "--port", "COM1" }, "needs --gateway" },
+            Row{ { "os-to-device", "os.hex", "--port", "COM1", "--gateway", "gw" },
+                "--port excludes --gateway" },
+            Row{ { "os-to-card", "os.hex" }, "--gateway is required" },
+            Row{ { "os-to-card", "os.hex", "--gateway", "gw", "--port", "COM1" }, "were not expected" },
             Row{ { "os-to-device", "os.hex", "--port", "COM1", "--device", "RQ-CPU601" }, "needs --gateway" },
             Row{ { "image-to-plc", "NK.nbk", "--port", "COM1", "--gateway", "gw", "--device", "X" },
-                "of os-to-device" },
+                "not expected" },
         }) {
         std::string error;
         EXPECT_FALSE(Parse(row.arguments, &error));
@@ -94,6 +104,80 @@ TEST(CliOptions, OsFilesAreKnownByTheirExtension)
         EXPECT_TRUE(IsOsFilePath(path)) << path;
     for (const char* path : { "NK.nbk", "hex", "os.hex.nbk", "/dir.hex/NK.nbk", "" })
         EXPECT_FALSE(IsOsFilePath(path)) << path;
+}
+
+TEST(CliOptions, SeveralPortsAndValuesWrittenWithAnEqualsSign)
+{
+    const auto options = Parse({ "image-to-plc", "--port=COM1", "NK.nbk", "--port", "/dev/ttyUSB0",
+        "--connect-timeout=5", "--jump-address=0x200", "--json", "--quiet", "--force" });
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->commandName, "image-to-plc");
+    EXPECT_EQ(options->operands, std::vector<std::string>{ "NK.nbk" });
+    EXPECT_EQ(options->ports, (std::vector<std::string>{ "COM1", "/dev/ttyUSB0" }));
+    EXPECT_EQ(options->port, "COM1");
+    EXPECT_EQ(options->connectTimeoutSeconds, 5u);
+    EXPECT_EQ(options->jumpAddress, 0x200u);
+    EXPECT_TRUE(options->json);
+    EXPECT_TRUE(options->force);
+    EXPECT_EQ(options->verbosity, 0);
+}
+
+TEST(CliOptions, HelpVersionAndUsageErrorsAnswerWithoutRunning)
+{
+    const CliParse help = ParseCommandLine({ "os-to-card", "-h" }, LANG_ENGLISH);
+    EXPECT_FALSE(help.options);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Usage: corvane-flash os-to-card [OPTIONS] OSFILE"), std::string::npos)
+        << help.out;
+    EXPECT_NE(help.out.find("130 interrupted"), std::string::npos);
+    EXPECT_EQ(help.out.find("image-to-plc"), std::string::npos) << "only the one command's help";
+
+    const CliParse version = ParseCommandLine({ "--version" }, LANG_ENGLISH);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("corvane-flash ", 0), 0u);
+
+    const CliParse wrong = ParseCommandLine({ "compress" }, LANG_ENGLISH);
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_EQ(wrong.err.rfind("corvane-flash: RAW is required\n", 0), 0u) << wrong.err;
+    EXPECT_NE(wrong.err.find("Usage: corvane-flash compress"), std::string::npos) << wrong.err;
+    EXPECT_EQ(wrong.err.find("os-to-card"), std::string::npos) << "only the one command's usage";
+}
+
+TEST(CliOptions, LanguageFromTheOptionElseFromTheLocale)
+{
+    struct Row {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        WORD language;
+    };
+    for (const Row& row : {
+             Row{ nullptr, nullptr, nullptr, LANG_ENGLISH },
+             Row{ nullptr, nullptr, "de_DE.UTF-8", LANG_GERMAN },
+             Row{ nullptr, "fr_FR.UTF-8", "de_DE.UTF-8", LANG_FRENCH },
+             Row{ "C", "fr_FR.UTF-8", "de_DE.UTF-8", LANG_ENGLISH },
+             Row{ "", "", "de_AT", LANG_GERMAN },
+             Row{ "en_GB.UTF-8", nullptr, "de_DE", LANG_ENGLISH },
+         })
+        EXPECT_EQ(LanguageFromLocale(row.lcAll, row.lcMessages, row.lang), row.language)
+            << (row.lcAll ? row.lcAll : "-") << " " << (row.lcMessages ? row.lcMessages : "-") << " "
+            << (row.lang ? row.lang : "-");
+
+    const CliParse fromLocale = ParseCommandLine({ "inspect", "a.nbk" }, LANG_GERMAN);
+    ASSERT_TRUE(fromLocale.options);
+    EXPECT_EQ(fromLocale.options->language, LANG_GERMAN);
+    const CliParse given = ParseCommandLine({ "inspect", "a.nbk", "--language=english" }, LANG_GERMAN);
+    ASSERT_TRUE(given.options);
+    EXPECT_EQ(given.options->language, LANG_ENGLISH);
+}
+
+TEST(CommandRun, ExitCodeOfSeveralPortsSaysWhetherAllSucceeded)
+{
+    EXPECT_EQ(CombinedExitCode({ 0, 0, 0 }), 0);
+    EXPECT_EQ(CombinedExitCode({ 0, 1, 0 }), 1);
+    EXPECT_EQ(CombinedExitCode({ 3, 1 }), 1);
+    EXPECT_EQ(CombinedExitCode({ 0, 3 }), 3);
+    EXPECT_EQ(CombinedExitCode({ 1, 130, 0 }), 130);
 }
 
 } // namespace

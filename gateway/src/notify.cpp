@@ -1,7 +1,5 @@
-// The notification seam: a replaceable sink, by default the platform's posted messages.
+// The notification seam: a replaceable sink over a default that a window layer may provide.
 #include <gateway/notify.h>
-
-#include <platform/ui/window.h>
 
 #include <mutex>
 
@@ -15,16 +13,16 @@ std::mutex& SinkLock()
     return lock;
 }
 
-NotifySink DefaultSink()
+// The program's own sink, and what stands when it has none.
+NotifySink& InstalledSink()
 {
-    return [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        PostMessageA(window, message, wParam, lParam);
-    };
+    static NotifySink sink;
+    return sink;
 }
 
-NotifySink& CurrentSink()
+NotifySink& DefaultSink()
 {
-    static NotifySink sink = DefaultSink();
+    static NotifySink sink;
     return sink;
 }
 
@@ -33,9 +31,15 @@ NotifySink& CurrentSink()
 NotifySink SetNotifySink(NotifySink sink)
 {
     std::lock_guard guard(SinkLock());
-    NotifySink previous = std::move(CurrentSink());
-    CurrentSink() = sink ? std::move(sink) : DefaultSink();
+    NotifySink previous = std::move(InstalledSink());
+    InstalledSink() = std::move(sink);
     return previous;
+}
+
+void SetDefaultNotifySink(NotifySink sink)
+{
+    std::lock_guard guard(SinkLock());
+    DefaultSink() = std::move(sink);
 }
 
 void Notify(HWND window, UINT message, WPARAM kind, LPARAM value)
@@ -43,9 +47,11 @@ void Notify(HWND window, UINT message, WPARAM kind, LPARAM value)
     NotifySink sink;
     {
         std::lock_guard guard(SinkLock());
-        sink = CurrentSink();
+        sink = InstalledSink() ? InstalledSink() : DefaultSink();
     }
-    sink(window, message, kind, value);
+    // Nowhere to go: a program without windows that installed no sink has nothing waiting.
+    if (sink)
+        sink(window, message, kind, value);
 }
 
 } // namespace gateway

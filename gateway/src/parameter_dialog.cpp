@@ -1,10 +1,7 @@
-// The gateway parameter dialog's logic, and the seams that show it.
+// The gateway parameter dialog's logic, and the seam that shows it.
 #include <gateway/parameter_dialog.h>
 
 #include "session.h"
-
-#include <platform/ui/modal.h>
-#include <platform/ui/window.h>
 
 #include <mutex>
 
@@ -24,6 +21,12 @@ ParameterDialogHandler& CurrentHandler()
     return handler;
 }
 
+ParameterDialogHandler& DefaultDialog()
+{
+    static ParameterDialogHandler dialog;
+    return dialog;
+}
+
 } // namespace
 
 ParameterDialogHandler SetParameterDialogHandler(ParameterDialogHandler handler)
@@ -32,6 +35,12 @@ ParameterDialogHandler SetParameterDialogHandler(ParameterDialogHandler handler)
     ParameterDialogHandler previous = std::move(CurrentHandler());
     CurrentHandler() = std::move(handler);
     return previous;
+}
+
+void SetDefaultParameterDialog(ParameterDialogHandler dialog)
+{
+    std::lock_guard guard(HandlerLock());
+    DefaultDialog() = std::move(dialog);
 }
 
 std::vector<DeviceRow> FormatDeviceRows(const DeviceTable& table)
@@ -112,15 +121,8 @@ int GClientParameterDialog(HWND window, GParameterDialogRecord* record)
     gateway::ParameterDialogHandler handler;
     {
         std::lock_guard guard(gateway::HandlerLock());
-        handler = gateway::CurrentHandler();
+        handler = gateway::CurrentHandler() ? gateway::CurrentHandler() : gateway::DefaultDialog();
     }
-    if (handler)
-        return handler(window, record) == 1 ? 1 : 0;
-    // A caller that shows the wait cursor while it reaches the gateway gets it back afterwards.
-    const HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-    const INT_PTR result
-        = RunNamedModal(NamedModalRequest{ gateway::kParameterDialogModalName, window, record },
-            [&] { return static_cast<INT_PTR>(gateway::RunParameterDialog(window, record)); });
-    SetCursor(previous);
-    return result == 1 ? 1 : 0;
+    // No handler and no window to ask in: nobody chose anything, as on cancel.
+    return handler && handler(window, record) == 1 ? 1 : 0;
 }

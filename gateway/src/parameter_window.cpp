@@ -1,6 +1,6 @@
 // The gateway parameter dialog as a window: its template, registered under the module that
 // links the library, and its dialog procedure over the logic of parameter_dialog.cpp.
-#include <gateway/parameter_dialog.h>
+#include <gateway/parameter_window.h>
 
 #include <platform/modules.h>
 #include <platform/ui.h>

@@ -4,6 +4,7 @@
 #include "gateway_sim_process.h"
 
 #include <gateway/GSymbol.h>
+#include <gateway/window_layer.h>
 #include <platform/ui.h>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@ TEST(GatewayNotifyWindow, DefaultSinkPostsToTheWindowThatOpenedTheChannel)
 {
     GatewaySimProcess sim({ "--device", "RQ-CPU702,port=COM1", "--hwident-byte20", "1" });
     ASSERT_TRUE(sim.Running()) << sim.Problem();
+    gateway::UseWindowLayer();
     gateway::SetNotifySink(nullptr); // the default: posted window messages
 
     std::vector<Received> received;

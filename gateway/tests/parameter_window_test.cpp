@@ -2,7 +2,8 @@
 // a scripted user runs it and clicks inside, as a person would.
 #include "gateway_sim_process.h"
 
-#include <gateway/parameter_dialog.h>
+#include <gateway/parameter_window.h>
+#include <gateway/window_layer.h>
 #include <platform/ui.h>
 #include <platform/ui/render.h>
 #include <platform/ui/testing.h>
@@ -57,6 +58,7 @@ protected:
         record.pTable = &table;
         record.pDevice = &device;
         record.pszTitle = "Please login!";
+        gateway::UseWindowLayer();
         // The dialog itself runs; `act` below works inside it.
         user.AnswerNamed(gateway::kParameterDialogModalName, [](const NamedModalRequest& request) {
             return static_cast<INT_PTR>(gateway::RunParameterDialog(
@@ -208,6 +210,7 @@ TEST_F(ParameterWindow, WithoutAGatewayOkConfirmsTheAddressAlone)
 
 TEST(ParameterDialogSeam, AnInstalledHandlerComesBeforeTheWindowAndOnlyOneMeansOk)
 {
+    gateway::UseWindowLayer();
     ScriptedUser user;
     INT_PTR namedAnswer = 1;
     int asked = 0;

@@ -3,7 +3,7 @@
 #include "DownloadDlg.h"
 #include "DownloadResourceIds.h"
 
-#include <gateway/parameter_dialog.h>
+#include <gateway/parameter_window.h>
 #include <platform/ui.h>
 #include <platform/ui/testing.h>
 

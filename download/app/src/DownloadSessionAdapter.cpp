@@ -3,6 +3,7 @@
 #include "MyProgress.h"
 #include "SessionTexts.h"
 
+#include <gateway/window_layer.h>
 #include <platform/base.h>
 #include <platform/framework.h>
 #include <platform/ui.h>
@@ -36,6 +37,8 @@ const char* MessageCaption()
 DownloadSessionAdapter::DownloadSessionAdapter(DownloadDialogAccess& dialog)
     : m_dialog(dialog)
 {
+    // The session asks for the gateway in the parameter window and reports by posted messages.
+    gateway::UseWindowLayer();
 }
 
 DownloadSessionAdapter::~DownloadSessionAdapter()

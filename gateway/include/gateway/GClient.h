@@ -81,6 +81,8 @@ struct GParameterDialogRecord {
 // "GClientParameterDialog"): the gateway's address and its device table. 1 on OK, with the
 // chosen address in record->out and the chosen device and table in the copies; 0 on cancel.
 // The wait cursor of a caller gives way to the arrow while the dialog waits for the user.
+// The window is the window part's (gateway/window_layer.h); a program that neither switched
+// that on nor installed a handler gets 0, as if the user had cancelled.
 int GClientParameterDialog(HWND window, GParameterDialogRecord* record);
 
 namespace gateway {
@@ -88,6 +90,8 @@ namespace gateway {
 // handler is installed it is called in place of the window. Returns the previous handler.
 using ParameterDialogHandler = std::function<int(HWND, GParameterDialogRecord*)>;
 ParameterDialogHandler SetParameterDialogHandler(ParameterDialogHandler handler);
+// What answers while no handler is installed; the window part sets its dialog window here.
+void SetDefaultParameterDialog(ParameterDialogHandler dialog);
 } // namespace gateway
 
 namespace gateway {

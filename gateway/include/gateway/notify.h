@@ -18,10 +18,13 @@ namespace gateway {
 
 // Where notifications go. Called from the library's threads (a channel's reader, or the
 // caller's own thread while it writes); it must only queue the message, never wait on the
-// caller. Without a sink of its own a program gets the platform's PostMessageA.
+// caller. Without a sink of its own a program gets the default: the platform's PostMessageA
+// once the window part is switched on (gateway/window_layer.h), else nothing at all.
 using NotifySink = std::function<void(HWND, UINT, WPARAM, LPARAM)>;
 // Installs a sink (an empty one restores the default) and returns the previous one.
 NotifySink SetNotifySink(NotifySink sink);
+// The default beneath every installed sink; the window part sets it.
+void SetDefaultNotifySink(NotifySink sink);
 
 // Internal: delivers one notification through the current sink.
 void Notify(HWND window, UINT message, WPARAM kind, LPARAM value);

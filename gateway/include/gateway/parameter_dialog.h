@@ -1,6 +1,6 @@
 // The gateway parameter dialog: what it shows and what it leaves behind (the service's address
-// as text, the device table as rows, the initial selection, the result of OK), and the real
-// dialog window that turns these into controls.
+// as text, the device table as rows, the initial selection, the result of OK). The window that
+// turns these into controls is the window part's (gateway/parameter_window.h).
 #pragma once
 
 #include <gateway/GClient.h>
@@ -33,27 +33,5 @@ bool LoadDeviceTable(const GatewayParameters& params, DeviceTable& table, std::s
 // to *record.pTable. False (record untouched) for an index outside the table.
 bool AcceptParameterDialog(
     GParameterDialogRecord& record, const GatewayParameters& chosen, const DeviceTable& table, int index);
-
-// ---- The dialog window -----------------------------------------------------------------------
-
-// The dialog's template is a named resource of the module that links this library, so that it
-// never takes one of the program's own numbered dialogs.
-inline constexpr char kParameterDialogTemplate[] = "GCLIENT_PARAMETERS";
-// The name under which the dialog goes through the window layer's modal seam.
-inline constexpr char kParameterDialogModalName[] = "GClientParameterDialog";
-
-// Controls of the dialog.
-inline constexpr int IDC_GATEWAY_ADDRESS = 3101; // edit: "host:port" of the gateway service
-inline constexpr int IDC_GATEWAY_REFRESH = 3102; // button: reads the device table again
-inline constexpr int IDC_GATEWAY_DEVICES = 3103; // list view: name, connection, parameters
-inline constexpr int IDC_GATEWAY_STATUS = 3104; // static: what the last reading found
-
-// Registers the dialog's template (once) and returns the module it is registered under.
-HINSTANCE ParameterDialogModule();
-
-// Runs the dialog window itself, without the seam's named answer: the template goes through
-// DialogBoxParamA, so a modal user may still answer it or run it for real. On OK (1) the
-// record holds the choice; 0 on cancel or when the dialog cannot be shown.
-int RunParameterDialog(HWND owner, GParameterDialogRecord* record);
 
 } // namespace gateway

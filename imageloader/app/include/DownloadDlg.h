@@ -1,24 +1,20 @@
 // The image loader's main window: picks an operating-system image, shows the log, and starts a
-// download to the controller (serial link) or onto its memory card (FTP). The dialog owns the
-// workflow state; workers report only through SetState and LogMessage, which send registered
-// messages synchronously to the dialog. Not for the protocols themselves (Transfer, CardUpload).
+// download to the controller (serial link) or onto its memory card (FTP). The workflow is
+// CImageJob's; the dialog maps its buttons to the job and renders what the job reports, whose
+// workers report through registered messages sent synchronously to the dialog. Not for the
+// protocols themselves (Transfer, CardUpload).
 #pragma once
 
-#include "CardUpload.h"
+#include "CardAddress.h"
 #include "DownloadState.h"
-#include "HardwareCheck.h"
-#include "HardwareCheckThread.h"
-#include "ImageFile.h"
+#include "ImageJob.h"
 #include "Settings.h"
 #include "StateTransitions.h"
-#include "Transfer.h"
 
 #include <platform/ui/types.h>
 
 #include <atomic>
-#include <memory>
 #include <string>
-#include <thread>
 
 // Registered with the window system the first time they are asked for.
 UINT PrivateLogMessage();
@@ -29,7 +25,7 @@ inline constexpr UINT_PTR kCheckTimerId = 1;
 // Background colour of the status bar.
 inline constexpr COLORREF kStatusBarColour = 0x0040C0FF;
 
-class CDownloadDlg : public TransferReporter, public CardUploadObserver, public HardwareCheckReporter {
+class CDownloadDlg : private ImageJobObserver {
 public:
     // settings may be null (no stored settings: defaults, nothing written).
     CDownloadDlg(
@@ -43,14 +39,11 @@ public:
     HWND GetSafeHwnd() const { return m_hWnd; }
 
     // From any thread. While closing, a state is not sent but remembered as deferred.
-    void SetState(DownloadState state) override;
-    void SetState(int state) override { SetState(static_cast<DownloadState>(state)); }
+    void SetState(DownloadState state);
     // From any thread; always sent.
-    void LogMessage(UINT id) override;
+    void LogMessage(UINT id);
     // Progress bar and percent label, from the download thread or the card upload.
-    void SetProgress(int percent) override;
-    void ShowException() override;
-    void ShowRunning() override;
+    void SetProgress(int percent);
 
     DownloadState CurrentState() const { return m_state.load(); }
     const std::string& Path() const { return m_strPath; }
@@ -59,9 +52,17 @@ public:
     bool IsClosing() const { return m_bClosing.load(); }
     // The hardware check before a download to the controller: its gateway data persist for
     // the dialog's life (the chosen gateway and device are offered again next time).
-    CHardwareCheck& HardwareCheck() { return m_check; }
+    CHardwareCheck& HardwareCheck() { return m_job.Check(); }
 
 private:
+    // ImageJobObserver
+    void OnState(DownloadState state) override { SetState(state); }
+    void OnLogMessage(UINT id) override { LogMessage(id); }
+    void OnProgress(int percent) override { SetProgress(percent); }
+    int AskGatewayDevice(GParameterDialogRecord& record) override;
+    void OnException() override;
+    void OnBusy() override;
+
     static INT_PTR DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -76,11 +77,9 @@ private:
 
     void OnOpen();
     void LoadImage();
-    void StartCompressThread();
     void OnDownloadToPlc();
     void OnCheckTimer();
     void StopHardwareCheck();
-    void StartTransferThread();
     void OnDownloadToMmc();
     void OnChangeAddress();
     void OnAbort();
@@ -88,8 +87,6 @@ private:
 
     void EnableButton(WorkflowButton button, bool enable);
     void SetPercentLabel(int percent);
-    // Waits for a worker to end while the window keeps serving what the worker sends it.
-    void FinishWorker(std::thread& worker, const std::atomic<bool>& done);
 
     HINSTANCE m_hInstance;
     HWND m_hWnd = nullptr;
@@ -105,19 +102,8 @@ private:
     std::string m_strPort;
     CardAddress m_address;
 
-    std::unique_ptr<CImageFile> m_pImage;
-    CHardwareCheck m_check;
-    CCheckThread m_checkThread;
+    CImageJob m_job;
     bool m_bCheckTimer = false;
-    CTransfer m_transfer;
-    TransferJob m_transferJob;
-    CCardUpload m_cardUpload;
-
-    std::thread m_pCompressThread;
-    std::atomic<bool> m_bCompressDone{ true };
-    std::thread m_hTransferThread;
-    std::atomic<bool> m_bTransferDone{ true };
-    std::atomic<DWORD> m_dwTransferExitCode{ 0 };
 
     std::atomic<bool> m_bClosing{ false };
     std::atomic<bool> m_bStateDeferred{ false };

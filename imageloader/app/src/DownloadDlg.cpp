@@ -7,15 +7,16 @@
 #include "NoteDlgs.h"
 #include "Resources.h"
 
+#include <gateway/window_layer.h>
 #include <platform/base.h>
 #include <platform/modules.h>
+#include <platform/serial_ports.h>
 #include <platform/ui.h>
 
 #include <array>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -84,19 +85,22 @@ CDownloadDlg::CDownloadDlg(
     , m_dwJumpAddress(jumpAddress)
     , m_strCardPath(std::move(cardPath))
     , m_address(settings != nullptr ? settings->LoadCardAddress() : kDefaultCardAddress)
+    , m_job(jumpAddress, *this)
 {
     RegisterImageLoaderResources(m_hInstance);
+    // The hardware check asks for the gateway in the parameter window and reports by posted messages.
+    gateway::UseWindowLayer();
+    // A worker may be in the middle of a send to this window while the job waits for it.
+    m_job.ServeWhileWaiting([] { ProcessPendingEvents(kServeSliceMs); });
 }
 
 CDownloadDlg::~CDownloadDlg()
 {
     // The window is gone: what a worker still sends returns at once, so plain joins are safe.
-    m_checkThread.Stop();
-    m_transfer.Abort();
-    if (m_pCompressThread.joinable())
-        m_pCompressThread.join();
-    if (m_hTransferThread.joinable())
-        m_hTransferThread.join();
+    m_job.ServeWhileWaiting({});
+    m_job.StopCheck();
+    m_job.Abort();
+    m_job.FinishWorkers();
 }
 
 INT_PTR CDownloadDlg::DoModal()
@@ -156,7 +160,7 @@ INT_PTR CDownloadDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         ShowCompactPath();
         return FALSE;
     case WM_GATEWAY_NOTIFY:
-        SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, m_check.OnGatewayNotify(wParam, lParam));
+        SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, m_job.OnGatewayNotify(wParam, lParam));
         return TRUE;
     case WM_TIMER:
         if (wParam == kCheckTimerId) {
@@ -168,11 +172,9 @@ INT_PTR CDownloadDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         // Workers still running here would send to a window that is going away; stop them
         // while their sends are still served.
         StopHardwareCheck();
-        m_transfer.Abort();
-        FinishWorker(m_pCompressThread, m_bCompressDone);
-        FinishWorker(m_hTransferThread, m_bTransferDone);
-        m_pImage.reset();
-        m_cardUpload.Close();
+        m_job.Abort();
+        m_job.FinishWorkers();
+        m_job.CloseCard();
         return FALSE;
     default:
         return FALSE;
@@ -226,20 +228,29 @@ bool CDownloadDlg::CreateStatusBar()
 
 void CDownloadDlg::FillPortList()
 {
-    for (const char* name : kPortNames)
-        SendDlgItemMessageA(m_hWnd, IDC_PORT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    // Each entry says where its port name leads; the entry's position in kPortNames, not its
+    // label, is the port that is chosen, stored and opened.
+    const auto root = SerialDeviceRoot();
+    const auto mappings = ListPortMappings(root);
+    const auto devices = ListSerialDevices(root, mappings);
+    for (const char* name : kPortNames) {
+        std::string label = name;
+        for (const SerialPortMapping& mapping : mappings) {
+            if (mapping.portName == name)
+                label = PortMappingLabel(mapping, devices);
+        }
+        SendDlgItemMessageA(m_hWnd, IDC_PORT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
+    }
+    // A stored name that is none of the four (a port of another machine) falls back to the first
+    // entry, so a download never starts on an empty port name.
     const std::string stored = m_pSettings != nullptr ? m_pSettings->Port() : std::string();
-    LRESULT index = 0;
-    if (!stored.empty()) {
-        index = SendDlgItemMessageA(m_hWnd, IDC_PORT, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-            reinterpret_cast<LPARAM>(stored.c_str()));
-        // A stored name that is none of the four (a port of another machine) falls back to the
-        // first entry, so a download never starts on an empty port name.
-        if (index < 0)
-            index = 0;
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < kPortNames.size(); ++i) {
+        if (EqualsNoCase(stored, kPortNames[i]))
+            index = i;
     }
     SendDlgItemMessageA(m_hWnd, IDC_PORT, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    m_strPort = kPortNames[static_cast<std::size_t>(index)];
+    m_strPort = kPortNames[index];
 }
 
 void CDownloadDlg::OnCommand(int id, int code)
@@ -305,7 +316,7 @@ void CDownloadDlg::SetProgress(int percent)
     SetPercentLabel(percent);
 }
 
-void CDownloadDlg::ShowException()
+void CDownloadDlg::OnException()
 {
     MessageBoxA(m_hWnd, "Exception!", nullptr, MB_OK);
 }
@@ -422,47 +433,8 @@ void CDownloadDlg::OnOpen()
 
 void CDownloadDlg::LoadImage()
 {
-    // The workers of the previous image have announced their end; collect them before the
-    // image they used goes away.
-    FinishWorker(m_pCompressThread, m_bCompressDone);
-    FinishWorker(m_hTransferThread, m_bTransferDone);
-    m_pImage = std::make_unique<CImageFile>(m_dwJumpAddress);
-    m_pImage->SetPath(m_strPath);
-    SetState(DS_READING);
-    if (!m_pImage->Load()) {
-        SetState(DS_IDLE);
-        return;
-    }
-    SetState(DS_READ);
-    if (IsCompressedImagePath(m_strPath)) {
-        SetState(m_pImage->ParseNbk() ? DS_READY : DS_IDLE);
-    } else {
-        StartCompressThread();
-    }
+    m_job.Load(m_strPath, Compression::OnWorker);
     SetDlgItemTextA(m_hWnd, IDC_ADDRESS, CardAddressText(m_address).c_str());
-}
-
-void CDownloadDlg::StartCompressThread()
-{
-    m_bCompressDone.store(false);
-    // The state is announced before the worker runs, as a thread created suspended would.
-    SetState(DS_COMPRESSING);
-    try {
-        m_pCompressThread = std::thread([this] {
-            CImageFile* image = m_pImage.get();
-            if (image->Compress()) {
-                SetState(DS_COMPRESSED);
-                SetState(DS_READY);
-            } else {
-                SetState(DS_IDLE);
-            }
-            m_bCompressDone.store(true);
-        });
-    } catch (const std::system_error&) {
-        m_bCompressDone.store(true);
-        LogMessage(119);
-        SetState(DS_IDLE);
-    }
 }
 
 // ---- Download to the controller ---------------------------------------------------------------
@@ -473,7 +445,7 @@ void CDownloadDlg::OnDownloadToPlc()
     // Reaching the gateway and opening the channel can take a moment; the gateway's own
     // parameter dialog shows the arrow while it waits for the user.
     const HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-    const CheckStart start = StartHardwareCheck(m_check, m_checkThread, *this, m_hWnd, m_strPath);
+    const CheckStart start = m_job.StartCheck(m_hWnd);
     SetCursor(previous);
     if (start == CheckStart::Running) {
         m_bCheckTimer = SetTimer(m_hWnd, kCheckTimerId, kCheckTimerMs, nullptr) != 0;
@@ -486,22 +458,15 @@ void CDownloadDlg::OnDownloadToPlc()
 
 void CDownloadDlg::OnCheckTimer()
 {
-    const DWORD code = m_checkThread.ExitCode();
-    if (m_checkThread.Exists() && code == STILL_ACTIVE)
+    bool ended = false;
+    if (!m_job.PollCheck(&ended))
         return;
     KillTimer(m_hWnd, kCheckTimerId);
     m_bCheckTimer = false;
-    if (!m_checkThread.Exists())
+    if (!ended || m_bClosing.load())
         return;
-    m_checkThread.Collect();
-    if (m_bClosing.load())
-        return;
-    if (CheckLetsDownloadProceed(code)) {
-        SetState(DS_READY);
-        StartTransferThread();
-    } else {
-        SetState(DS_IDLE);
-    }
+    if (m_job.DecideAfterCheck())
+        m_job.StartDownload(m_strPort);
 }
 
 void CDownloadDlg::StopHardwareCheck()
@@ -510,32 +475,8 @@ void CDownloadDlg::StopHardwareCheck()
         KillTimer(m_hWnd, kCheckTimerId);
         m_bCheckTimer = false;
     }
-    // The check may be in the middle of a send to this window: keep serving while it stops.
-    m_checkThread.Stop([] { ProcessPendingEvents(kServeSliceMs); });
-}
-
-void CDownloadDlg::StartTransferThread()
-{
-    if (m_pImage == nullptr)
-        return;
-    FinishWorker(m_hTransferThread, m_bTransferDone);
-    m_transferJob.transfer = &m_transfer;
-    m_transferJob.reporter = this;
-    m_transferJob.image = m_pImage.get();
-    m_transferJob.port = m_strPort;
-    m_transfer.PrepareDownload();
-    m_bTransferDone.store(false);
-    SetState(DS_CONNECTING);
-    try {
-        m_hTransferThread = std::thread([this] {
-            m_dwTransferExitCode.store(TransferThreadProc(&m_transferJob));
-            m_bTransferDone.store(true);
-        });
-    } catch (const std::system_error&) {
-        m_bTransferDone.store(true);
-        LogMessage(119);
-        SetState(DS_READY);
-    }
+    // The check may be in the middle of a send to this window: the job keeps serving it.
+    m_job.StopCheck();
 }
 
 // ---- Download to the memory card --------------------------------------------------------------
@@ -543,19 +484,21 @@ void CDownloadDlg::StartTransferThread()
 void CDownloadDlg::OnDownloadToMmc()
 {
     CCardNoteDlg(m_hWnd).DoModal();
-    m_cardUpload.Close();
     const HCURSOR previous = GetCursor();
     CardUploadRequest request;
     request.host = CardAddressText(m_address);
     request.localPath = m_strPath;
     request.cardPath = m_strCardPath;
-    // The upload announces DS_CARD_RUNNING itself (then ShowRunning), and DS_CARD_DONE/DS_READY
-    // or DS_READY at its end.
-    m_cardUpload.Run(request, *this);
+    m_job.UploadToCard(request);
     SetCursor(previous);
 }
 
-void CDownloadDlg::ShowRunning()
+int CDownloadDlg::AskGatewayDevice(GParameterDialogRecord& record)
+{
+    return GClientParameterDialog(m_hWnd, &record);
+}
+
+void CDownloadDlg::OnBusy()
 {
     // Nothing repaints while the upload holds this thread: show the switched buttons and the
     // start line now.
@@ -578,7 +521,7 @@ void CDownloadDlg::OnChangeAddress()
 
 void CDownloadDlg::OnAbort()
 {
-    m_transfer.Abort();
+    m_job.Abort();
     while (IsBusyState(m_state.load()) && !m_bStateDeferred.load()) {
         MSG msg;
         if (!GetMessageA(&msg, nullptr, 0, 0)) {
@@ -601,13 +544,4 @@ void CDownloadDlg::OnClosing()
     // A running hardware check works on this dialog's data: it ends before the dialog does.
     StopHardwareCheck();
     EndDialog(m_hWnd, IDCLOSE);
-}
-
-void CDownloadDlg::FinishWorker(std::thread& worker, const std::atomic<bool>& done)
-{
-    if (!worker.joinable())
-        return;
-    while (!done.load())
-        ProcessPendingEvents(10);
-    worker.join();
 }

@@ -11,7 +11,7 @@
 #include "gateway_sim_process.h"
 #include "sim_process.h"
 
-#include <gateway/parameter_dialog.h>
+#include <gateway/parameter_window.h>
 #include <platform/base.h>
 #include <platform/ui.h>
 #include <platform/ui/testing.h>

@@ -5,8 +5,11 @@
 #include "DownloadDlgFixture.h"
 
 #include "ImageFile.h"
+#include "device_tree.h"
+#include "scoped_environment.h"
 
 #include <FtpTestServer.h>
+#include <platform/serial.h>
 #include <platform/ui.h>
 #include <platform/ui/testing.h>
 
@@ -234,6 +237,45 @@ TEST_F(DownloadDialogE2E, StoredPortInLowerCaseSelectsTheListEntry)
         EXPECT_EQ(m_dialog->Port(), "COM2");
     });
     EXPECT_EQ(m_settings->Port(), "COM2");
+}
+
+TEST_F(DownloadDialogE2E, PortListShowsEachNamesDeviceAndStillChoosesTheName)
+{
+    // A machine with one USB adapter that the ports file names COM2 by its by-id name; COM3 leads
+    // to an on-board port that does not exist.
+    ScopedEnvironment environment;
+    environment.Set("XDG_CONFIG_HOME", m_dir.Path().string());
+    environment.Set("CORVANE_DEVICE_ROOT", (m_dir.Path() / "root").string());
+    for (const char* variable : { "CORVANE_COM1", "CORVANE_COM2", "CORVANE_COM3", "CORVANE_COM4" })
+        environment.Unset(variable);
+    const DeviceTree tree(m_dir.Path() / "root");
+    tree.AddNode("ttyUSB0");
+    tree.AddUsbDevice("pci0000:00/usb1/1-2", "0403", "6001", "FTDI", "FT232R USB UART");
+    tree.AddTty("ttyUSB0", "pci0000:00/usb1/1-2/1-2:1.0/ttyUSB0", "ftdi_sio");
+    tree.AddById("usb-FTDI_FT232R_USB_UART_A1-if00-port0", "ttyUSB0");
+    fs::create_directories(m_dir.Path() / "corvane");
+    m_dir.Write("corvane/ports", "COM2=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0\n");
+    ASSERT_NE(m_settings, nullptr);
+    m_settings->SetPort("COM2");
+
+    RunDialog([&](HWND dialog) {
+        const HWND combo = GetDlgItem(dialog, IDC_PORT);
+        std::vector<std::string> labels;
+        for (WPARAM i = 0; i < 4; ++i) {
+            char text[256] = {};
+            ASSERT_GT(SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text)), 0);
+            labels.emplace_back(text);
+        }
+        EXPECT_EQ(labels[1], "COM2  /dev/ttyUSB0 (FT232R USB UART)");
+        const std::string howToMap = "COM3  no /dev/ttyS2: add COM3=/dev/ttyUSB1 to " + SerialPortsFile();
+        EXPECT_EQ(labels[2], howToMap);
+        EXPECT_EQ(m_dialog->Port(), "COM2");
+        EXPECT_EQ(ControlText(dialog, IDC_PORT), labels[1]);
+
+        ASSERT_TRUE(UserChooseComboItem(combo, 2));
+        EXPECT_EQ(m_dialog->Port(), "COM3");
+    });
+    EXPECT_EQ(m_settings->Port(), "COM3");
 }
 
 TEST_F(DownloadDialogE2E, MemoryCardUploadThroughTheAddressDialog)

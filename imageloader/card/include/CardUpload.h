@@ -10,6 +10,7 @@
 
 #include <platform/types.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,11 @@ public:
     // observer (log ids, state back to DS_READY) by the time it returns.
     bool Run(const CardUploadRequest& request, CardUploadObserver& observer);
 
+    // From any thread: a running store stops before its next block, and the part already on
+    // the card is removed; Run then fails as after a local read error.
+    void Abort() { m_bAbort.store(true); }
+    bool Aborted() const { return m_bAbort.load(); }
+
     // Ends the connection of the last upload, if any.
     void Close() { m_client.reset(); }
     bool HasConnection() const { return m_client != nullptr; }
@@ -61,4 +67,5 @@ private:
 
     ClientFactory m_factory;
     std::unique_ptr<CardFtpClient> m_client;
+    std::atomic<bool> m_bAbort{ false };
 };

@@ -26,15 +26,18 @@ public:
     // Whole blocks, then the one short (possibly empty) pass that ends the upload.
     static long long PassesFor(long long fileSize) { return fileSize / kCardUploadBlockSize + 1; }
 
-    BlockFileSource(int fd, long long fileSize, CardUploadObserver& observer)
+    BlockFileSource(int fd, long long fileSize, CardUploadObserver& observer, const std::atomic<bool>& abort)
         : m_fd(fd)
         , m_observer(observer)
+        , m_abort(abort)
         , m_step(100.0 / static_cast<double>(PassesFor(fileSize)))
     {
     }
 
     std::optional<std::size_t> NextBlock(char* buffer, std::size_t capacity) override
     {
+        if (m_abort.load())
+            return std::nullopt;
         if (m_offset == m_filled) {
             if (m_finished)
                 return 0;
@@ -73,6 +76,7 @@ private:
 
     int m_fd;
     CardUploadObserver& m_observer;
+    const std::atomic<bool>& m_abort;
     double m_step;
     double m_progress = 0.0;
     std::vector<char> m_pass = std::vector<char>(kCardUploadBlockSize);
@@ -144,6 +148,7 @@ bool CCardUpload::PrepareDirectory(const std::string& directory)
 bool CCardUpload::Run(const CardUploadRequest& request, CardUploadObserver& observer)
 {
     m_client.reset();
+    m_bAbort.store(false);
     observer.SetState(DS_CARD_RUNNING);
     observer.ShowRunning();
 
@@ -177,7 +182,7 @@ bool CCardUpload::Run(const CardUploadRequest& request, CardUploadObserver& obse
         return Fail(observer);
 
     observer.SetProgress(0);
-    BlockFileSource source(local.Descriptor(), size, observer);
+    BlockFileSource source(local.Descriptor(), size, observer, m_bAbort);
     const FtpStoreResult stored = m_client->Store(remoteName, source);
     switch (stored.outcome) {
     case FtpStoreOutcome::Stored:
@@ -192,6 +197,9 @@ bool CCardUpload::Run(const CardUploadRequest& request, CardUploadObserver& obse
         observer.SetProgress(0);
         return Fail(observer);
     case FtpStoreOutcome::SourceFailed:
+        // A file cut short by Abort is not left on the card for the controller to boot from.
+        if (m_bAbort.load())
+            m_client->RemoveFile(remoteName);
         observer.SetProgress(0);
         return Fail(observer);
     case FtpStoreOutcome::NotOpened:

@@ -17,5 +17,6 @@ enum class CheckStart {
 };
 
 // window receives the channel's WM_GATEWAY_NOTIFY; its handler calls check.OnGatewayNotify.
+// answer, when given, stands in for the gateway's parameter dialog.
 CheckStart StartHardwareCheck(CHardwareCheck& check, CCheckThread& thread, HardwareCheckReporter& reporter,
-    HWND window, const std::string& imagePath);
+    HWND window, const std::string& imagePath, const ParameterDialogAnswer& answer = {});

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -25,6 +26,10 @@ public:
     virtual void SetState(DownloadState state) = 0;
     virtual void LogMessage(UINT id) = 0;
 };
+
+// Answers the gateway's parameter dialog: 1 for OK (record.out and the device filled), 0 for
+// Cancel. Without one, the gateway's own dialog asks the user.
+using ParameterDialogAnswer = std::function<int(GParameterDialogRecord& record)>;
 
 // Results of SelectDevice.
 enum SelectDeviceResult : int {
@@ -47,8 +52,8 @@ public:
     CHardwareCheck& operator=(const CHardwareCheck&) = delete;
 
     // Dialog thread. Looks for a device with an active connection, else lets the user choose
-    // one in the gateway's parameter dialog owned by window.
-    int SelectDevice(HWND window);
+    // one in the gateway's parameter dialog owned by window (or asks answer instead).
+    int SelectDevice(HWND window, const ParameterDialogAnswer& answer = {});
     // Dialog thread. Connects and opens the channel whose notifications go to window as
     // WM_GATEWAY_NOTIFY; false (nothing left open) when the gateway or the device is absent.
     bool Connect(HWND window);

@@ -12,9 +12,9 @@ enum : UINT {
 } // namespace
 
 CheckStart StartHardwareCheck(CHardwareCheck& check, CCheckThread& thread, HardwareCheckReporter& reporter,
-    HWND window, const std::string& imagePath)
+    HWND window, const std::string& imagePath, const ParameterDialogAnswer& answer)
 {
-    switch (check.SelectDevice(window)) {
+    switch (check.SelectDevice(window, answer)) {
     case SELECT_ACTIVE_CONNECTION:
         reporter.LogMessage(kLogActiveConnection);
         reporter.LogMessage(kLogPleaseLogout);

@@ -33,7 +33,7 @@ CHardwareCheck::~CHardwareCheck()
     ClearGP(&m_gatewayParams);
 }
 
-int CHardwareCheck::SelectDevice(HWND window)
+int CHardwareCheck::SelectDevice(HWND window, const ParameterDialogAnswer& answer)
 {
     GatewayParameters records[2];
     InitGP(&records[0]);
@@ -61,8 +61,8 @@ int CHardwareCheck::SelectDevice(HWND window)
     }
 
     GParameterDialogRecord dialog{ records[0], records[1], table.get(), device.get(), kParameterDialogTitle };
-    const int answer = GClientParameterDialog(window, &dialog);
-    if (answer == 1) {
+    const int answered = answer ? answer(dialog) : GClientParameterDialog(window, &dialog);
+    if (answered == 1) {
         CopyGP(&m_gatewayParams, &dialog.out);
         m_device = *device;
         m_deviceTable = *table;
@@ -73,7 +73,7 @@ int CHardwareCheck::SelectDevice(HWND window)
     ClearGP(&dialog.out);
     ClearGP(&records[0]);
     ClearGP(&records[1]);
-    return answer == 1 ? SELECT_CHOSEN : SELECT_CANCELLED;
+    return answered == 1 ? SELECT_CHOSEN : SELECT_CANCELLED;
 }
 
 bool CHardwareCheck::Connect(HWND window)

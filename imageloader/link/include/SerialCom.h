@@ -48,6 +48,8 @@ public:
 protected:
     // Discards everything the driver holds: pending reads and writes and both buffers.
     bool Purge();
+    // Waits until everything written has left the port.
+    bool Drain();
 
 private:
     bool SetTimeouts(HANDLE port);

@@ -46,6 +46,13 @@ public:
     bool Disconnect();
     // From any thread at any time: stops the running step, closes the port.
     void Abort();
+    // From any thread: ends the download like Abort, but a link that is up is left in order: the
+    // step in flight ends with its answer, then the download thread sends the disconnect (see
+    // EndInterrupted) and closes the port.
+    void Interrupt();
+    // The download thread, after a step failed: the disconnect and the close that Interrupt left
+    // to it, if any.
+    void EndInterrupted();
 
     bool IsConnected() const { return m_bConnected.load() != 0; }
     bool IsAborted() const { return m_bAbort.load() != 0; }
@@ -58,6 +65,7 @@ private:
     std::atomic<int> m_bConnected{ 0 };
     std::atomic<int> m_bUserAbort{ 0 };
     std::atomic<bool> m_bPrepared{ false };
+    std::atomic<bool> m_bFarewell{ false };
     const BYTE* m_pData = nullptr;
     DWORD m_dwDataSize = 0;
 };

@@ -172,6 +172,18 @@ bool CSerial::Purge()
     return true;
 }
 
+bool CSerial::Drain()
+{
+    std::lock_guard guard(m_portLock);
+    if (m_hCom == INVALID_HANDLE_VALUE)
+        return false;
+    if (!FlushFileBuffers(m_hCom)) {
+        StoreError(GetLastError());
+        return false;
+    }
+    return true;
+}
+
 DWORD CSerial::BytesInQueue()
 {
     std::lock_guard guard(m_portLock);

@@ -38,6 +38,7 @@ void CTransfer::PrepareDownload()
 {
     m_bAbort.store(0);
     m_bUserAbort.store(0);
+    m_bFarewell.store(false);
     m_bPrepared.store(true);
 }
 
@@ -148,6 +149,28 @@ bool CTransfer::Disconnect()
     return true;
 }
 
+void CTransfer::Interrupt()
+{
+    if (!m_bConnected.load()) {
+        Abort();
+        return;
+    }
+    m_bFarewell.store(true);
+    m_bUserAbort.store(1);
+    m_bAbort.store(1);
+}
+
+void CTransfer::EndInterrupted()
+{
+    if (!m_bFarewell.exchange(false))
+        return;
+    // The boot loader would wait for the rest of the image; the disconnect lets it go back to
+    // waiting for a new download.
+    if (SendData(CMD_DISCONNECT, nullptr, 0, 0, false))
+        Drain();
+    Close();
+}
+
 void CTransfer::Abort()
 {
     TRANSFER_TRACE("TRANSFER Aborting now!!!\n");
@@ -166,6 +189,7 @@ DWORD TransferThreadProc(void* argument)
     const CImageFile& image = *job->image;
 
     auto fail = [&](unsigned message) {
+        transfer.EndInterrupted();
         reporter.LogMessage(message);
         reporter.SetState(DS_READY);
         return transfer.UserAbort();
@@ -188,7 +212,8 @@ DWORD TransferThreadProc(void* argument)
     // The boot loader goes on flashing without us; its answer does not change the course.
     transfer.WaitForFlash(FlashTimeout(image.CompressedSize()));
     reporter.LogMessage(kMsgDisconnecting);
-    transfer.Disconnect();
+    if (!transfer.Disconnect())
+        transfer.EndInterrupted();
     reporter.SetState(DS_DOWNLOAD_DONE);
     reporter.SetState(DS_READY);
     return 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -45,26 +46,36 @@ std::string PortsFilePath()
     return {};
 }
 
-// The device of a "COMn=/dev/..." line of the ports file; the last matching line wins.
-std::optional<std::string> ConfiguredDevice(std::string_view portKey)
+// Calls use(name, device) for each "COMn=/dev/..." line of the ports file, in file order, with
+// the name as written and the device path.
+template <typename Use> void ForEachPortsFileLine(Use use)
 {
     const std::string path = PortsFilePath();
     if (path.empty())
-        return std::nullopt;
+        return;
     std::ifstream file(path);
-    std::optional<std::string> device;
     std::string line;
     while (std::getline(file, line)) {
         const std::string_view text = Trimmed(line);
         if (text.empty() || text[0] == '#')
             continue;
         const auto equals = text.find('=');
-        if (equals == std::string_view::npos || !EqualsNoCase(Trimmed(text.substr(0, equals)), portKey))
+        if (equals == std::string_view::npos)
             continue;
         const std::string_view value = Trimmed(text.substr(equals + 1));
         if (!value.empty() && value[0] == '/')
-            device = std::string(value);
+            use(Trimmed(text.substr(0, equals)), value);
     }
+}
+
+// The device of a "COMn=/dev/..." line of the ports file; the last matching line wins.
+std::optional<std::string> ConfiguredDevice(std::string_view portKey)
+{
+    std::optional<std::string> device;
+    ForEachPortsFileLine([&](std::string_view name, std::string_view value) {
+        if (EqualsNoCase(name, portKey))
+            device = std::string(value);
+    });
     return device;
 }
 
@@ -88,4 +99,14 @@ std::string SerialDevicePath(const std::string& portName)
 std::string SerialPortsFile()
 {
     return PortsFilePath();
+}
+
+std::vector<std::string> SerialPortsFileNames()
+{
+    std::vector<std::string> names;
+    ForEachPortsFileLine([&](std::string_view name, std::string_view) {
+        if (const auto number = PortNumber(name))
+            names.push_back("COM" + std::to_string(*number));
+    });
+    return names;
 }

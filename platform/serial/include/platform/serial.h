@@ -7,6 +7,7 @@
 #include <platform/types.h>
 
 #include <string>
+#include <vector>
 
 // Access, sharing and creation values for CreateFileA (only what opening a port needs).
 inline constexpr DWORD GENERIC_READ = 0x80000000u;
@@ -27,6 +28,8 @@ std::string SerialDevicePath(const std::string& portName);
 // The per-user file of "COMn=/dev/..." lines ($XDG_CONFIG_HOME/corvane/ports). The environment
 // variables CORVANE_COM1 ... override it.
 std::string SerialPortsFile();
+// The port names ("COM7") that lines of the ports file map, in file order.
+std::vector<std::string> SerialPortsFileNames();
 // The system's text for an error from opening a port, followed by what the user can do about
 // it: for access denied, how to get access to the device; for a missing device, where ports are
 // set.

@@ -7,6 +7,7 @@
 #include <targetpages/page_language.h>
 
 #include <gateway/GSymbol.h>
+#include <gateway/window_layer.h>
 
 #include <platform/base.h>
 #include <platform/ui.h>
@@ -81,6 +82,9 @@ FontTextDownload::FontTextDownload()
 {
     InitGP(&m_parameters);
     m_parameters.dwConnectionType = 4;
+    // The download asks for the gateway in the parameter window and hears from it by posted
+    // messages to the page; the plug-in has a gateway client of its own to switch on.
+    gateway::UseWindowLayer();
 }
 
 FontTextDownload::~FontTextDownload()

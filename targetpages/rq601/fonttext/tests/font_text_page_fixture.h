@@ -12,7 +12,7 @@
 #include <targetpages/rq601/controller_page.h>
 #include <targetpages/rq601/lumen_page.h>
 
-#include <gateway/parameter_dialog.h>
+#include <gateway/parameter_window.h>
 
 #include <platform/base.h>
 #include <platform/modules.h>
