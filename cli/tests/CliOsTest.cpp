@@ -1,6 +1,7 @@
 // corvane-flash os-to-device, os-to-card and inspect of OS files as a real process, against real
 // simulator processes: the boot loader of the smaller controllers on a pseudo-terminal, and the
 // gateway service that starts that boot loader after its update command.
+#include "BackgroundRun.h"
 #include "CliProcess.h"
 #include "gateway_sim_process.h"
 #include "os_fixture.h"
@@ -10,11 +11,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <sstream>
 
 namespace {
 
-// The 2 s opening wait takes 100 ms, the 15 s acknowledgement wait 750 ms.
-constexpr double kTimeScale = 0.05;
+// kTimeScale (BackgroundRun.h): the 2 s opening wait takes 100 ms, the 15 s acknowledgement wait 750 ms.
 
 class CliOs : public CliProcess {
 protected:
@@ -73,34 +74,6 @@ protected:
     {
         RunResult result = Run(arguments);
         EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.err;
-        return result;
-    }
-    struct Interrupted {
-        bool reached = false; // the line came before the interrupt
-        int exitCode = -1;
-        std::string err;
-    };
-    // Runs the tool until it prints the line `until`, then interrupts it as Ctrl-C does and
-    // waits for its end. The shell's pid is the tool's: it execs the tool.
-    Interrupted InterruptAt(const std::vector<std::string>& arguments, const std::string& until,
-        const std::vector<std::string>& environment = {})
-    {
-        const std::string pidFile = (dir / "pid").string(), errors = (dir / "stderr").string();
-        std::vector<std::string> args = { "-c", "err=$1; shift; echo $$ >\"$0\"; exec \"$@\" 2>\"$err\"",
-            pidFile, errors, Tool().string() };
-        args.insert(args.end(), arguments.begin(), arguments.end());
-        testsupport::ChildProcess tool;
-        std::string error;
-        Interrupted result;
-        EXPECT_TRUE(tool.Start("/bin/sh", args, environment, error)) << error;
-        std::string line;
-        while (!result.reached && tool.ReadLine(line, std::chrono::seconds(20)))
-            result.reached = line == until;
-        if (!result.reached)
-            return result;
-        ::kill(std::stoi(ReadFile(pidFile)), SIGINT);
-        EXPECT_TRUE(tool.WaitForExit(result.exitCode, std::chrono::seconds(30)));
-        result.err = ReadFile(errors);
         return result;
     }
     static bool Has(const RunResult& r, const std::string& text)
@@ -211,8 +184,10 @@ TEST_F(CliOs, InterruptEndsTheTransferAndClosesThePort)
     // At the real line rate 3000 records take seconds; the interrupt comes after the first percent.
     const std::string port = StartBootLoader({ "--baud-rate-limit" });
     const std::string file = WriteOs("big.hex", JoinCrLf(DataLines(3000)));
-    const Interrupted r = InterruptAt({ "os-to-device", file, "--port", port }, "1 %");
-    ASSERT_TRUE(r.reached) << "no progress";
+    BackgroundRun tool(Tool(), { "os-to-device", file, "--port", port }, dir);
+    ASSERT_TRUE(tool.WaitForOutput("1 %", std::chrono::seconds(10))) << "no progress";
+    tool.Signal(SIGINT);
+    const RunResult r = tool.Finish(std::chrono::seconds(20));
     EXPECT_EQ(r.exitCode, 130) << r.err;
     EXPECT_NE(r.err.find("interrupted; the port is closed and the controller's OS is incomplete"),
         std::string::npos)
@@ -247,9 +222,13 @@ TEST_F(CliOs, InterruptEndsTheSessionAndSaysWhatWasLeftUndone)
         ASSERT_TRUE(gateway.Running()) << gateway.Problem();
         const std::string file = WriteOs("rq601.hex", JoinCrLf(WithInfo("RQ-CPU601", 20)));
         // The card file's folder is made below TMPDIR: what the interrupt leaves there shows.
-        const Interrupted r = InterruptAt({ row.command, file, "--gateway", Address(gateway) },
-            "Load device infos!", { "TMPDIR=" + temporary.string() });
-        ASSERT_TRUE(r.reached) << "the session did not get to the device information";
+        ::setenv("TMPDIR", temporary.c_str(), 1);
+        BackgroundRun tool(Tool(), { row.command, file, "--gateway", Address(gateway) }, dir);
+        ::unsetenv("TMPDIR");
+        ASSERT_TRUE(tool.WaitForOutput("Load device infos!", std::chrono::seconds(20)))
+            << "the session did not get to the device information";
+        tool.Signal(SIGINT);
+        const RunResult r = tool.Finish(std::chrono::seconds(30));
         EXPECT_EQ(r.exitCode, 130) << r.err;
         EXPECT_NE(r.err.find(row.leftUndone), std::string::npos) << r.err;
         EXPECT_TRUE(fs::is_empty(temporary)) << "the memory-card file and its folder are removed";
@@ -436,6 +415,49 @@ TEST_F(CliOs, InspectShowsTheFileInformationAndTheCheck)
     const RunResult missing = RunTool({ "inspect", (dir / "gone.hex").string() });
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(Has(missing, "Unable to open file!")) << missing.out;
+}
+
+TEST_F(CliOs, SeveralPortsAtOnceEachWithItsStatesDeviceAndSummary)
+{
+    testsupport::ChildProcess secondBoot;
+    const std::string secondStored = (dir / "second.hex").string();
+    std::string secondPort, error;
+    ASSERT_TRUE(testsupport::StartSimulator(secondBoot, m_smallboot,
+        { "--target-type", "CPU383", "--store", secondStored }, kTimeScale,
+        (dir / "second-report.txt").string(), secondPort, error))
+        << error;
+    const std::string firstPort = StartBootLoader({ "--target-type", "CPU383" });
+    const RunResult r = RunTool({ "os-to-device", WriteOs("cpu383.hex", JoinCrLf(WithInfo("CPU383", 30))),
+        "--port", firstPort, "--port", secondPort, "--json" });
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::size_t bytes = 0;
+    for (const std::string& line : DataLines(30))
+        bytes += WireBytes(line).size();
+    for (const std::string& port : { firstPort, secondPort }) {
+        SCOPED_TRACE(port);
+        const std::string tag = "\"port\":\"" + port + "\"";
+        bool transferState = false, summary = false, result = false;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(tag) == std::string::npos)
+                continue;
+            transferState = transferState || line.find("\"state\":\"transfer\"") != std::string::npos;
+            summary = summary
+                || (line.find("\"event\":\"summary\"") != std::string::npos
+                    && line.find("\"bytes\":" + std::to_string(bytes)) != std::string::npos);
+            if (line.find("\"event\":\"result\"") != std::string::npos) {
+                result = true;
+                EXPECT_NE(line.find("\"device\":\"CPU383\""), std::string::npos) << line;
+                EXPECT_NE(line.find("\"result\":0"), std::string::npos) << line;
+            }
+        }
+        EXPECT_TRUE(transferState) << r.out;
+        EXPECT_TRUE(summary) << r.out;
+        EXPECT_TRUE(result) << r.out;
+    }
+    secondBoot.Stop();
+    EXPECT_EQ(ReadFile(Stored()), JoinCrLf(DataLines(30)));
+    EXPECT_EQ(ReadFile(secondStored), JoinCrLf(DataLines(30)));
 }
 
 } // namespace
