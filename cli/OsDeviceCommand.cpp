@@ -2,35 +2,27 @@
 // the OS goes straight to a boot loader that already waits; with --gateway the controller
 // session prepares the controller first and names the port.
 #include "Commands.h"
-#include "OsFileLoad.h"
-#include "OsGatewaySession.h"
-#include "OsSerialTransfer.h"
-#include "OsTexts.h"
+#include "InterruptWatch.h"
+#include "OsJobConsole.h"
 
 #include "DownloadResourceIds.h"
 
 int RunOsToDevice(const CliOptions& options, ProgressDisplay& display)
 {
-    LoadedOsFile file;
-    if (!LoadOsFile(options.operands[0], options.language, file, display))
-        return 1;
-    PrintFileInformation(file, display);
-    if (!AcceptForSending(file, options.force, display))
-        return 1;
-
-    std::string port = options.port;
+    ConsoleJobObserver observer(display, options);
+    COsJob job = MakeOsJob(observer, options);
+    const InterruptWatch watch([&job] { job.Abort(); });
+    if (!LoadForCommand(job, options, display))
+        return kExitFailed;
+    OsJobTarget target;
+    target.port = options.port;
+    if (!AcceptForCommand(job, display))
+        return FinishOsCommand(job, options, false, observer, display);
     if (!options.gateway.empty()) {
+        if (!PrepareGateway(options, false, target, display))
+            return kExitFailed;
         display.Note(DownloadText(IDS_DOWNLOAD_OS, options.language));
-        GatewaySessionSetup setup;
-        setup.mode = SessionMode::Device;
-        setup.gateway = options.gateway;
-        setup.device = options.device;
-        setup.targetTypeText = file.targetTypeText;
-        setup.language = options.language;
-        ConsoleSessionObserver observer(display, options.device, false);
-        if (!RunGatewaySession(setup, observer, display))
-            return 1;
-        port = observer.HandOverPort();
     }
-    return RunSerialTransfer(file, port, options.language, display) ? 0 : 1;
+    job.RunToDevice(target);
+    return FinishOsCommand(job, options, false, observer, display);
 }

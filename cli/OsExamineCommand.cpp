@@ -2,7 +2,7 @@
 // target type it derives, whether the memory-card transfer is offered) and the findings of the
 // file check. Exit 1 when the check finds something.
 #include "Commands.h"
-#include "OsFileLoad.h"
+#include "OsJobConsole.h"
 #include "OsTransferProtocol.h"
 
 #include <cstdio>
@@ -31,25 +31,26 @@ std::string RecordMarks(const OsImage& image)
     return text;
 }
 
-std::string CardVerdict(const LoadedOsFile& file)
+std::string CardVerdict(const COsJob& job)
 {
-    if (!file.info.singlePart)
+    if (job.CardTransferOffered())
+        return "offered";
+    if (!job.Info().singlePart)
         return "not offered (the file is not part 1 of 1)";
-    if (file.info.targetType == OsTargetType::ZtPlc)
-        return "not offered (ZT-PLC)";
-    return "offered";
+    return std::string("not offered (") + OsTargetTypeName(job.Info().targetType) + ")";
 }
 
 } // namespace
 
 int RunOsInspect(const CliOptions& options, ProgressDisplay& display)
 {
-    LoadedOsFile file;
-    if (!LoadOsFile(options.operands[0], options.language, file, display))
-        return 1;
-    PrintFileInformation(file, display);
+    ConsoleJobObserver observer(display, options);
+    COsJob job = MakeOsJob(observer, options);
+    if (!LoadForCommand(job, options, display))
+        return kExitFailed;
 
-    const OsTargetType type = file.info.targetType;
+    OsImage& image = job.Image();
+    const OsTargetType type = job.Info().targetType;
     char text[512];
     std::snprintf(text, sizeof text,
         "target type:       %s (boot loader identification 0x%02X)\n"
@@ -57,17 +58,17 @@ int RunOsInspect(const CliOptions& options, ProgressDisplay& display)
         "records:           %u to send, %s\n"
         "memory card:       %s",
         OsTargetTypeName(type), LoaderIdentification(type),
-        file.image.Info().present ? "present (4 records, not sent)" : "none", RecordsToSend(file.image),
-        RecordMarks(file.image).c_str(), CardVerdict(file).c_str());
+        image.Info().present ? "present (4 records, not sent)" : "none", RecordsToSend(image),
+        RecordMarks(image).c_str(), CardVerdict(job).c_str());
     display.Note(text);
 
-    const std::vector<std::string> findings = DescribeFindings(file.findings);
+    const std::vector<std::string> findings = DescribeFindings(job.Findings());
     if (findings.empty()) {
         display.Note("check:             no findings");
-        return 0;
+        return kExitDone;
     }
     display.Note("check:             findings");
     for (const std::string& finding : findings)
         display.Note("  " + finding);
-    return 1;
+    return kExitFailed;
 }

@@ -1,8 +1,7 @@
 #include "soak_runs.h"
 
 #include "ImageJob.h"
-#include "OsImage.h"
-#include "OsTransfer.h"
+#include "OsJob.h"
 #include "os_fixture.h"
 #include "sim_process.h"
 
@@ -88,19 +87,20 @@ bool DownloadOsOnce(std::string& error)
     if (!testsupport::StartSimulator(
             sim, simulator, {}, kOsTimeScale, (Scratch().Path() / "smallboot.txt").string(), port, error))
         return false;
-    OsImage image;
-    if (!image.Load(OsFilePath())) {
+    // The same job as the Download program's and corvane-flash's: load, then the transfer alone.
+    OsJobObserver quiet;
+    COsJob job(
+        quiet, [](UINT id) { return DownloadText(id, LANG_ENGLISH); }, LANG_ENGLISH);
+    if (!job.Load(OsFilePath())) {
         error = "cannot read " + OsFilePath();
         return false;
     }
-    image.ReadInfo();
-    OsTransferObserver quiet;
-    COsTransfer transfer(quiet);
-    transfer.SetPortName(port);
-    const OsTransferResult result = transfer.RunTransfer(image, OsTargetType::None);
+    OsJobTarget target;
+    target.port = port;
+    const OsJobState state = job.RunToDevice(target);
     sim.Stop();
-    if (result != OsTransferResult::Succeeded) {
-        error = std::string("the OS transfer ended with ") + OsTransferResultName(result);
+    if (state != OsJobState::Done) {
+        error = std::string("the OS transfer ended with ") + OsTransferResultName(job.Outcome().transfer);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // corvane-flash os-to-device, os-to-card and inspect of OS files as a real process, against real
 // simulator processes: the boot loader of the smaller controllers on a pseudo-terminal, and the
 // gateway service that starts that boot loader after its update command.
+#include "BackgroundRun.h"
 #include "CliProcess.h"
 #include "gateway_sim_process.h"
 #include "os_fixture.h"
@@ -8,20 +9,13 @@
 #include <testsupport/ChildProcess.h>
 #include <testsupport/SimulatorReport.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sstream>
 
 namespace {
 
-// The 2 s opening wait takes 100 ms, the 15 s acknowledgement wait 750 ms.
-constexpr double kTimeScale = 0.05;
-
-std::vector<std::string> WithInfo(const std::string& target, unsigned dataRecords)
-{
-    std::vector<std::string> lines = InfoLines(target, "V3.1");
-    const std::vector<std::string> data = DataLines(dataRecords);
-    lines.insert(lines.end(), data.begin(), data.end());
-    return lines;
-}
+// kTimeScale (BackgroundRun.h): the 2 s opening wait takes 100 ms, the 15 s acknowledgement wait 750 ms.
 
 class CliOs : public CliProcess {
 protected:
@@ -103,6 +97,11 @@ TEST_F(CliOs, OsToDeviceOnAPortFlashesTheRecordsBehindTheInformation)
     EXPECT_TRUE(Has(r, "100 %")) << r.out;
     EXPECT_EQ(ReadFile(Stored()), JoinCrLf(DataLines(12)));
     EXPECT_EQ(StoppedReport().at("flash"), "passed");
+    // The summary counts what went on the line: each record's bytes behind the information.
+    std::size_t bytes = 0;
+    for (const std::string& line : DataLines(12))
+        bytes += WireBytes(line).size();
+    EXPECT_TRUE(Has(r, "sent " + std::to_string(bytes) + " bytes in ")) << r.out;
 }
 
 TEST_F(CliOs, OsToDeviceFailuresOnAPortExitNonZeroWithTheirText)
@@ -146,18 +145,37 @@ TEST_F(CliOs, OsToDeviceFailuresOnAPortExitNonZeroWithTheirText)
 TEST_F(CliOs, DamagedFileIsRefusedUnlessForced)
 {
     // Cut short: the end record is missing.
-    std::vector<std::string> lines = WithInfo("CPU383", 4);
-    lines.pop_back();
-    const std::string file = WriteOs("cut.hex", JoinCrLf(lines));
+    std::vector<std::string> cut = WithInfo("CPU383", 4);
+    cut.pop_back();
+    std::vector<std::string> badSum = WithInfo("RQ-CPU601", 4);
+    badSum[5].back() = badSum[5].back() == '0' ? '1' : '0'; // checksum of the first data record
     const std::string port = StartBootLoader({ "--target-type", "CPU383" });
+    struct Row {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* finding;
+        const char* neverShown; // a step that would come after the check
+    };
+    const Row rows[] = {
+        { "cut short, to a port", { "os-to-device", WriteOs("cut.hex", JoinCrLf(cut)), "--port", port },
+            "no end record, the file is cut short", "COM-Port initialized" },
+        // No gateway listens there: the refusal comes before any connection.
+        { "bad checksum, to a card",
+            { "os-to-card", WriteOs("sum.hex", JoinCrLf(badSum)), "--gateway", "127.0.0.1:1" },
+            "line 6: checksum mismatch", "Generate MMC-File!" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const RunResult refused = RunTool(row.arguments);
+        EXPECT_EQ(refused.exitCode, 3) << refused.out << refused.err;
+        EXPECT_TRUE(Has(refused, std::string("warning: ") + row.finding)) << refused.out;
+        EXPECT_TRUE(Has(refused, "nothing was sent")) << refused.err;
+        EXPECT_FALSE(Has(refused, row.neverShown)) << refused.out;
+    }
 
-    const RunResult refused = RunTool({ "os-to-device", file, "--port", port });
-    EXPECT_EQ(refused.exitCode, 1) << refused.out << refused.err;
-    EXPECT_TRUE(Has(refused, "no end record, the file is cut short")) << refused.out;
-    EXPECT_TRUE(Has(refused, "nothing was sent")) << refused.err;
-    EXPECT_FALSE(Has(refused, "COM-Port initialized")) << refused.out;
-
-    const RunResult forced = RunTool({ "os-to-device", file, "--port", port, "--force" });
+    const RunResult forced
+        = RunTool({ "os-to-device", (dir / "cut.hex").string(), "--port", port, "--force" });
+    EXPECT_TRUE(Has(forced, "warning: the file is sent as it is (--force)")) << forced.out;
     EXPECT_TRUE(Has(forced, "OS transfer in progress!")) << forced.out << forced.err;
 }
 
@@ -166,55 +184,60 @@ TEST_F(CliOs, InterruptEndsTheTransferAndClosesThePort)
     // At the real line rate 3000 records take seconds; the interrupt comes after the first percent.
     const std::string port = StartBootLoader({ "--baud-rate-limit" });
     const std::string file = WriteOs("big.hex", JoinCrLf(DataLines(3000)));
-    const std::string errors = (dir / "stderr").string();
-    testsupport::ChildProcess tool;
-    std::string error;
-    ASSERT_TRUE(tool.Start("/bin/sh",
-        { "-c", "exec \"$0\" os-to-device \"$1\" --port \"$2\" 2>\"$3\"", Tool().string(), file, port,
-            errors },
-        {}, error))
-        << error;
-    std::string line;
-    bool moving = false;
-    while (!moving && tool.ReadLine(line, std::chrono::seconds(10)))
-        moving = line == "1 %";
-    ASSERT_TRUE(moving) << "no progress: " << line;
-    tool.Stop(SIGINT);
-    EXPECT_NE(ReadFile(errors).find("interrupted; the port is closed"), std::string::npos)
-        << ReadFile(errors);
+    BackgroundRun tool(Tool(), { "os-to-device", file, "--port", port }, dir);
+    ASSERT_TRUE(tool.WaitForOutput("1 %", std::chrono::seconds(10))) << "no progress";
+    tool.Signal(SIGINT);
+    const RunResult r = tool.Finish(std::chrono::seconds(20));
+    EXPECT_EQ(r.exitCode, 130) << r.err;
+    EXPECT_NE(r.err.find("interrupted; the port is closed and the controller's OS is incomplete"),
+        std::string::npos)
+        << r.err;
     EXPECT_TRUE(ReadFile(Stored()).empty()) << "nothing was flashed";
 }
 
-TEST_F(CliOs, InterruptEndsTheSessionWithoutACardFile)
+TEST_F(CliOs, InterruptEndsTheSessionAndSaysWhatWasLeftUndone)
 {
     // Slower time here, so that the interrupt surely falls into the slow device information.
     ::setenv("CORVANE_TIME_SCALE", "0.5", 1);
-    const fs::path cardDir = dir / "card";
-    GatewaySimProcess gateway({ "--device", "RQ-CPU601,flags=4,port=COM2", "--card-dir", cardDir.string(),
-        "--fault", "info:slow=2900", "--record", (dir / "record.txt").string() });
-    ASSERT_TRUE(gateway.Running()) << gateway.Problem();
-    const std::string file = WriteOs("rq601.hex", JoinCrLf(WithInfo("RQ-CPU601", 20)));
-    const std::string errors = (dir / "stderr").string();
-    testsupport::ChildProcess tool;
-    std::string error;
-    ASSERT_TRUE(tool.Start("/bin/sh",
-        { "-c", "exec \"$0\" os-to-card \"$1\" --gateway \"$2\" 2>\"$3\"", Tool().string(), file,
-            Address(gateway), errors },
-        {}, error))
-        << error;
-    std::string line;
-    bool reading = false;
-    while (!reading && tool.ReadLine(line, std::chrono::seconds(20)))
-        reading = line == "Load device infos!";
-    ASSERT_TRUE(reading) << "the session did not get to the device information: " << line;
-    tool.Stop(SIGINT);
-    EXPECT_NE(ReadFile(errors).find("interrupted; the gateway connection is closed"), std::string::npos)
-        << ReadFile(errors);
-    EXPECT_FALSE(fs::exists(cardDir / "RQ-CPU601"));
-    const std::string record = ReadFile(dir / "record.txt");
-    EXPECT_NE(record.find("request 92"), std::string::npos) << "the device information was asked for\n"
-                                                            << record;
-    EXPECT_EQ(record.find("request 2f"), std::string::npos) << "no card block went out\n" << record;
+    struct Row {
+        const char* command;
+        const char* leftUndone;
+        const char* neverSent; // in the gateway's record
+    };
+    const Row rows[] = {
+        { "os-to-card",
+            "interrupted; the gateway connection is closed; the memory-card file was not stored and is "
+            "removed",
+            "request 2f" },
+        { "os-to-device", "interrupted; the gateway connection is closed; the OS was not sent", "sysupdate" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        const fs::path cardDir = dir / "card", temporary = dir / "tmp", record = dir / "record.txt";
+        fs::remove_all(temporary);
+        fs::create_directories(temporary);
+        fs::remove(record);
+        GatewaySimProcess gateway({ "--device", "RQ-CPU601,flags=4,port=COM2", "--card-dir", cardDir.string(),
+            "--fault", "info:slow=2900", "--record", record.string() });
+        ASSERT_TRUE(gateway.Running()) << gateway.Problem();
+        const std::string file = WriteOs("rq601.hex", JoinCrLf(WithInfo("RQ-CPU601", 20)));
+        // The card file's folder is made below TMPDIR: what the interrupt leaves there shows.
+        ::setenv("TMPDIR", temporary.c_str(), 1);
+        BackgroundRun tool(Tool(), { row.command, file, "--gateway", Address(gateway) }, dir);
+        ::unsetenv("TMPDIR");
+        ASSERT_TRUE(tool.WaitForOutput("Load device infos!", std::chrono::seconds(20)))
+            << "the session did not get to the device information";
+        tool.Signal(SIGINT);
+        const RunResult r = tool.Finish(std::chrono::seconds(30));
+        EXPECT_EQ(r.exitCode, 130) << r.err;
+        EXPECT_NE(r.err.find(row.leftUndone), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty(temporary)) << "the memory-card file and its folder are removed";
+        EXPECT_FALSE(fs::exists(cardDir / "RQ-CPU601"));
+        const std::string recorded = ReadFile(record);
+        EXPECT_NE(recorded.find("request 92"), std::string::npos) << "the device information was asked for\n"
+                                                                  << recorded;
+        EXPECT_EQ(recorded.find(row.neverSent), std::string::npos) << recorded;
+    }
 }
 
 TEST_F(CliOs, OsToDeviceThroughTheGatewayUpdatesTheControllerOverItsBootLoader)
@@ -327,6 +350,7 @@ TEST_F(CliOs, OsToCardStoresTheMemoryCardFormOnTheController)
     // Header, block, the address record (4 + 2), 300 records of 4 + 16 bytes, end record, trailer.
     EXPECT_EQ(stored.size(), 8u + 64 + 6 + 300 * 20 + 4 + 4);
     EXPECT_EQ(ReadFile(dir / "rqcpu601.osx"), "keep me");
+    EXPECT_TRUE(Has(r, "sent " + std::to_string(stored.size()) + " bytes in ")) << r.out;
 }
 
 TEST_F(CliOs, OsToCardTakesOnlyWhatTheDialogOffers)
@@ -391,6 +415,49 @@ TEST_F(CliOs, InspectShowsTheFileInformationAndTheCheck)
     const RunResult missing = RunTool({ "inspect", (dir / "gone.hex").string() });
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(Has(missing, "Unable to open file!")) << missing.out;
+}
+
+TEST_F(CliOs, SeveralPortsAtOnceEachWithItsStatesDeviceAndSummary)
+{
+    testsupport::ChildProcess secondBoot;
+    const std::string secondStored = (dir / "second.hex").string();
+    std::string secondPort, error;
+    ASSERT_TRUE(testsupport::StartSimulator(secondBoot, m_smallboot,
+        { "--target-type", "CPU383", "--store", secondStored }, kTimeScale,
+        (dir / "second-report.txt").string(), secondPort, error))
+        << error;
+    const std::string firstPort = StartBootLoader({ "--target-type", "CPU383" });
+    const RunResult r = RunTool({ "os-to-device", WriteOs("cpu383.hex", JoinCrLf(WithInfo("CPU383", 30))),
+        "--port", firstPort, "--port", secondPort, "--json" });
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::size_t bytes = 0;
+    for (const std::string& line : DataLines(30))
+        bytes += WireBytes(line).size();
+    for (const std::string& port : { firstPort, secondPort }) {
+        SCOPED_TRACE(port);
+        const std::string tag = "\"port\":\"" + port + "\"";
+        bool transferState = false, summary = false, result = false;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(tag) == std::string::npos)
+                continue;
+            transferState = transferState || line.find("\"state\":\"transfer\"") != std::string::npos;
+            summary = summary
+                || (line.find("\"event\":\"summary\"") != std::string::npos
+                    && line.find("\"bytes\":" + std::to_string(bytes)) != std::string::npos);
+            if (line.find("\"event\":\"result\"") != std::string::npos) {
+                result = true;
+                EXPECT_NE(line.find("\"device\":\"CPU383\""), std::string::npos) << line;
+                EXPECT_NE(line.find("\"result\":0"), std::string::npos) << line;
+            }
+        }
+        EXPECT_TRUE(transferState) << r.out;
+        EXPECT_TRUE(summary) << r.out;
+        EXPECT_TRUE(result) << r.out;
+    }
+    secondBoot.Stop();
+    EXPECT_EQ(ReadFile(Stored()), JoinCrLf(DataLines(30)));
+    EXPECT_EQ(ReadFile(secondStored), JoinCrLf(DataLines(30)));
 }
 
 } // namespace

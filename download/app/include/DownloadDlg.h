@@ -9,7 +9,7 @@
 #include "DownloadHandOver.h"
 #include "FileInfoBlock.h"
 #include "MyProgress.h"
-#include "OsImage.h"
+#include "OsJob.h"
 #include "OsTransferFlashNotice.h"
 
 #include <platform/framework.h>
@@ -22,7 +22,7 @@
 inline constexpr COLORREF kStatusBarColour = RGB(255, 192, 64);
 inline constexpr COLORREF kStatusTextColour = RGB(0, 128, 0);
 
-class COsDownloadDlg : public CDialog, public DownloadDialogAccess {
+class COsDownloadDlg : public CDialog, public DownloadDialogAccess, private OsJobObserver {
 public:
     // `commandLine`: the program's command line (decides FlashNotice's argument). `recentFiles`
     // may be null (no profile: no recent files).
@@ -52,10 +52,11 @@ public:
     void SetDeviceName(const std::string& name) override { m_strDeviceName = name; }
     std::string DeviceOsVersion() const override { return m_strDeviceOsVersion; }
     void SetDeviceOsVersion(const std::string& version) override { m_strDeviceOsVersion = version; }
-    OsImage& Image() override { return m_image; }
+    OsImage& Image() override { return m_job.Image(); }
     OsTargetType FileTargetType() const override { return m_targetType; }
     std::string FileTargetTypeText() const override;
-    std::string CardFilePath() const override { return m_strCardFilePath; }
+    std::string CardFilePath() const override { return m_job.CardFilePath(); }
+    void DeleteCardFile() override { m_job.DeleteCardFile(); }
     void StartFlashNotice() override;
     void EndFlashNotice() override;
     void StartSerialTransfer() override;
@@ -100,10 +101,11 @@ private:
     // fromFileDialog: a path chosen in the file dialog (added to the recent files); otherwise
     // one from the recent-file menu (checked for existence first).
     void LoadFile(const std::string& path, bool fromFileDialog);
-    void WarnAboutMalformedFile();
+    // ---- OsJobObserver: the job's file steps shown in the dialog -----------------------------
+    void OnMessage(const OsJobMessage& message) override;
+    int Ask(const OsJobAsk& ask) override;
     void OnTransferToDevice();
     void OnTransferToCard();
-    void DeleteCardFile();
 
     std::string m_strCommandLine;
     CRecentFileList* m_pRecentFiles;
@@ -129,7 +131,6 @@ private:
     HFONT m_hStatusFont = nullptr;
     HFONT m_hBoldEditFont = nullptr;
     std::string m_strFilePath;
-    std::string m_strCardFilePath;
     std::string m_strPortName = "COMx";
     std::string m_strDeviceName;
     std::string m_strDeviceOsVersion;
@@ -139,8 +140,8 @@ private:
     OsTargetType m_targetType = OsTargetType::None;
     bool m_bBusy = false;
 
-    // Program-wide in the system: the loaded file and the transfer-running flag.
-    OsImage m_image;
+    // Program-wide in the system: the loaded file (the job's) and the transfer-running flag.
+    COsJob m_job;
     bool m_bTransferRunning = false;
 
     StatusIcon m_downloadIcon = StatusIcon::Pending;

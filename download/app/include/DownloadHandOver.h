@@ -77,6 +77,8 @@ public:
     virtual std::string FileTargetTypeText() const = 0;
     // The ".osx" file written for a memory-card transfer; empty otherwise.
     virtual std::string CardFilePath() const = 0;
+    // Removes that file: it is written for one transfer only.
+    virtual void DeleteCardFile() = 0;
 
     // FlashNotice while the controller flashes: started from the program's folder first, with
     // "GERMAN" when the program was started so; ending it terminates the process (exit code 0).

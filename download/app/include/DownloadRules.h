@@ -31,6 +31,10 @@ struct FileInfoDisplay {
 };
 FileInfoDisplay DescribeFileInfo(const FileInfo& info, const DownloadTextLookup& text);
 
+// "Transfer OS to MMC" is offered for a file whose information says part 1 of 1, of a family
+// that has memory cards.
+bool CardTransferOffered(bool singlePart, OsTargetType type);
+
 // Flags the enabling rules read.
 struct CommandInputs {
     bool transferRunning = false;

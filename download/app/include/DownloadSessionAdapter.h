@@ -36,7 +36,6 @@ private:
     void AfterMachineCall();
     void ArmTimer(DWORD periodMs);
     void Finished(const SessionOutcome& outcome, SessionMode mode);
-    void DeleteCardFile() const;
     WORD Language() const;
 
     // ---- SessionObserver: what the machine tells, shown in the dialog ------------------------

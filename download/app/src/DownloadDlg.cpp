@@ -50,6 +50,8 @@ COsDownloadDlg::COsDownloadDlg(
     , m_pRecentFiles(recentFiles)
     , m_backends(std::move(backends))
     , m_flashNotice(FlashNoticeCommandLine(m_strCommandLine))
+    , m_job(
+          *this, [this](UINT id) { return Text(id); }, PRIMARYLANGID(LANGIDFROMLCID(GetThreadLocale())))
 {
     m_hIcon = LoadProgramIcon(IDR_MAINFRAME);
     m_hPendingIcon = LoadProgramIcon(IDI_STATE_PENDING);
@@ -359,7 +361,7 @@ void COsDownloadDlg::OnDestroy()
     m_flashNotice.End();
     // A card transfer cut short by closing would leave its ".osx" file beside the OS file.
     DeleteCardFile();
-    m_image.Release();
+    m_job.Image().Release();
     CDialog::OnDestroy();
 }
 
@@ -414,14 +416,13 @@ void COsDownloadDlg::LoadFile(const std::string& path, bool fromFileDialog)
 
     m_strFilePath = path;
     m_bFileLoaded = true;
-    if (!m_image.Load(path)) {
+    // A file that cannot be read gets its status text from the job.
+    if (!m_job.Load(path)) {
         m_bFileLoaded = false;
         // The previous file is released, so its information must not stay on show either.
         m_bSinglePart = false;
         m_fileInfo = FileInfoBlock{};
         SetDlgItemText(IDC_FILE_INFO, "");
-        const UINT message = OsFileFailureMessage(m_image.LastFailure());
-        SetStatusText(message != 0 ? message : IDS_CANNOT_OPEN_FILE);
         ShowData();
         return;
     }
@@ -434,24 +435,30 @@ void COsDownloadDlg::LoadFile(const std::string& path, bool fromFileDialog)
         m_shownTip = path;
     }
 
-    const FileInfo& info = m_image.ReadInfo();
-    const FileInfoDisplay display = DescribeFileInfo(info, [this](UINT id) { return Text(id); });
-    m_fileInfo = info.block;
+    const FileInfoDisplay& display = m_job.Info();
+    m_fileInfo = m_job.Image().Info().block;
     m_targetType = display.targetType;
     m_bSinglePart = display.singlePart;
     SetDlgItemText(IDC_FILE_INFO, display.text.c_str());
     SetStatusText(IDS_PORT_NOT_INITIALIZED);
     ShowData();
-    WarnAboutMalformedFile();
+    // The program keeps a damaged file loaded: its question is only a warning.
+    m_job.Accept();
 }
 
-void COsDownloadDlg::WarnAboutMalformedFile()
+void COsDownloadDlg::OnMessage(const OsJobMessage& message)
 {
+    if (message.kind == OsJobMessageKind::Status)
+        SetStatusText(message.text);
+}
+
+int COsDownloadDlg::Ask(const OsJobAsk& ask)
+{
+    if (ask.question != OsJobQuestion::SendDamagedFile || ask.findings == nullptr)
+        return 0;
     // The records are sent as they decode, and the boot loader acknowledges the sum of what it
     // received, so a damaged line would be flashed unnoticed; the user hears of it first.
-    const HexFileCheck check = m_image.Check();
-    if (check.fault == HexFault::None)
-        return;
+    const HexFileCheck check = ask.findings->FirstFault();
     std::string text = "The file is not a valid Intel HEX file:\r\n";
     if (check.line != 0)
         text += "line " + std::to_string(check.line) + ": ";
@@ -459,6 +466,7 @@ void COsDownloadDlg::WarnAboutMalformedFile()
     text += ".\r\nIts records are sent to the controller as they read.";
     MessageBox(text.c_str(), AfxGetApp() != nullptr ? AfxGetApp()->m_pszAppName : "Download",
         MB_OK | MB_ICONWARNING);
+    return 1;
 }
 
 // ---- The two transfers ------------------------------------------------------------------------
@@ -484,24 +492,20 @@ void COsDownloadDlg::OnTransferToDevice()
 void COsDownloadDlg::OnTransferToCard()
 {
     m_bBusy = true;
-    m_strCardFilePath.clear();
     SetDownloadIcon(StatusIcon::Pending);
     SetDlgItemText(IDC_DOWNLOAD_TEXT, Text(IDS_DOWNLOAD_TO_CARD).c_str());
 
-    const std::string cardPath = CardFilePathFor(m_strFilePath, m_targetType);
-    SetStatusText(IDS_GENERATE_CARD_FILE);
+    // Beside the OS file; the job tells "Generate MMC-File!" on the status line.
     ShowWaitCursor(true);
-    const bool written = m_image.WriteOsxFile(cardPath);
+    const bool written = m_job.WriteCardFile({});
     ShowWaitCursor(false);
     if (!written) {
         SetStatusText(IDS_PORT_NOT_INITIALIZED);
-        const std::string text = "Datei: '" + cardPath + "'\r\n" + "konnte nicht erzeugt werden!";
-        AfxMessageBox(text.c_str());
+        AfxMessageBox(CardFileFailureText(m_job.CardFileTarget({})).c_str());
         m_bBusy = false;
         ShowData();
         return;
     }
-    m_strCardFilePath = cardPath;
     SetStatusText(IDS_PORT_NOT_INITIALIZED);
 
     // A memory-card transfer has no flash phase in this program.
@@ -522,15 +526,6 @@ void COsDownloadDlg::OnTransferToCard()
     }
     SetTransferRunning(true);
     ShowData();
-}
-
-void COsDownloadDlg::DeleteCardFile()
-{
-    if (m_strCardFilePath.empty())
-        return;
-    std::error_code ignored;
-    std::filesystem::remove(m_strCardFilePath, ignored);
-    m_strCardFilePath.clear();
 }
 
 // ---- FlashNotice and the serial hand-over -----------------------------------------------------

@@ -35,14 +35,19 @@ FileInfoDisplay DescribeFileInfo(const FileInfo& info, const DownloadTextLookup&
     return display;
 }
 
+bool CardTransferOffered(bool singlePart, OsTargetType type)
+{
+    return singlePart && FactsOf(type).cardTransferOffered;
+}
+
 CommandStates EnabledCommands(const CommandInputs& in)
 {
     CommandStates states;
     states.exit = !in.transferRunning;
     states.osFile = !in.transferRunning;
     states.toDevice = !in.transferRunning && in.fileLoaded && !in.busy;
-    states.toCard = !in.busy && !in.transferRunning && in.fileLoaded && in.singlePart
-        && FactsOf(in.targetType).cardTransferOffered;
+    states.toCard = !in.busy && !in.transferRunning && in.fileLoaded
+        && CardTransferOffered(in.singlePart, in.targetType);
     return states;
 }
 

@@ -8,9 +8,6 @@
 #include <platform/framework.h>
 #include <platform/ui.h>
 
-#include <filesystem>
-#include <system_error>
-
 namespace {
 
 // Counts a call into the machine for as long as it runs.
@@ -184,7 +181,7 @@ void DownloadSessionAdapter::Finished(const SessionOutcome& outcome, SessionMode
 {
     if (mode == SessionMode::MemoryCard) {
         // The card file is written for one transfer only, whatever its end.
-        DeleteCardFile();
+        m_dialog.DeleteCardFile();
         m_dialog.ShowWaitCursor(false);
         if (outcome.result == SessionResult::CardStored)
             m_dialog.SetDownloadIcon(StatusIcon::Done);
@@ -195,15 +192,6 @@ void DownloadSessionAdapter::Finished(const SessionOutcome& outcome, SessionMode
     m_dialog.SetTransferRunning(false);
     m_dialog.SetBusy(false);
     m_dialog.ShowData();
-}
-
-void DownloadSessionAdapter::DeleteCardFile() const
-{
-    const std::string path = m_dialog.CardFilePath();
-    if (path.empty())
-        return;
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
 }
 
 // ---- What the session tells ------------------------------------------------------------------

@@ -36,12 +36,3 @@ private:
     std::string_view m_line;
     HexRecord m_record;
 };
-
-// First fault of a whole text, with its line number counted from 1 (0 when there is none, or
-// when the fault concerns the whole file).
-struct HexFileCheck {
-    HexFault fault = HexFault::None;
-    DWORD line = 0;
-};
-
-HexFileCheck CheckHexText(std::span<const BYTE> text);

@@ -7,6 +7,7 @@
 #include "FileInfoBlock.h"
 #include "HexRecord.h"
 #include "HexRecordReader.h"
+#include "OsFileCheck.h"
 #include "OsFileFailure.h"
 
 #include <platform/types.h>

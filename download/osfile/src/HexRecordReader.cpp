@@ -38,28 +38,3 @@ std::size_t HexRecordReader::Next()
     m_position = next;
     return DecodeHexLine(m_line, m_record);
 }
-
-HexFileCheck CheckHexText(std::span<const BYTE> text)
-{
-    bool endSeen = false;
-    DWORD lineNumber = 0;
-    for (std::size_t position = 0; position < text.size();) {
-        std::size_t next = 0;
-        const std::string_view line = LineAt(text, position, next);
-        position = next;
-        ++lineNumber;
-        const HexFault fault = CheckHexLine(line);
-        // Blank lines (a final empty line among them) are common in HEX files and carry nothing.
-        if (fault == HexFault::BlankLine)
-            continue;
-        if (fault != HexFault::None)
-            return { fault, lineNumber };
-        HexRecord record;
-        DecodeHexLine(line, record);
-        if (record.Type() == HEX_TYPE_END)
-            endSeen = true;
-    }
-    if (!endSeen)
-        return { HexFault::MissingEndRecord, 0 };
-    return {};
-}

@@ -2,6 +2,7 @@
 // stay inside their buffers.
 #include "FileInfoBlock.h"
 #include "HexRecordReader.h"
+#include "OsFileCheck.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "HexRecord.h"
 #include "HexRecordReader.h"
+#include "OsFileCheck.h"
 #include "hex_fixture.h"
 
 #include <gtest/gtest.h>

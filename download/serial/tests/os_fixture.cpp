@@ -54,6 +54,14 @@ std::vector<std::string> DataLines(unsigned dataRecords)
     return lines;
 }
 
+std::vector<std::string> WithInfo(const std::string& targetType, unsigned dataRecords)
+{
+    std::vector<std::string> lines = InfoLines(targetType, "V3.1");
+    const std::vector<std::string> data = DataLines(dataRecords);
+    lines.insert(lines.end(), data.begin(), data.end());
+    return lines;
+}
+
 std::string JoinCrLf(const std::vector<std::string>& lines)
 {
     std::string text;

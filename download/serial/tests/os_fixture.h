@@ -18,6 +18,8 @@ std::vector<std::string> InfoLines(const std::string& targetType, const std::str
 // then the end record. The address record first makes a file of these lines one without
 // information.
 std::vector<std::string> DataLines(unsigned dataRecords);
+// The information records (version "V3.1") followed by DataLines(dataRecords).
+std::vector<std::string> WithInfo(const std::string& targetType, unsigned dataRecords);
 std::string JoinCrLf(const std::vector<std::string>& lines);
 
 // The bytes the loader must receive for a line: count, address, type, data, plain sum.

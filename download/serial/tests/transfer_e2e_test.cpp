@@ -82,14 +82,6 @@ protected:
     COsTransfer m_transfer{ m_observer };
 };
 
-std::vector<std::string> WithInfo(const std::string& target, unsigned dataRecords)
-{
-    std::vector<std::string> lines = InfoLines(target, "V3.1");
-    const std::vector<std::string> data = DataLines(dataRecords);
-    lines.insert(lines.end(), data.begin(), data.end());
-    return lines;
-}
-
 TEST_F(OsTransferAgainstSimulator, TheLoaderFlashesExactlyTheRecordsBehindTheInformation)
 {
     const std::string stored = m_files.PathOf("flashed.hex");

@@ -1,6 +1,6 @@
 #include "OsFileCheck.h"
 
-#include <string_view>
+#include "HexRecordReader.h"
 
 namespace {
 
@@ -29,30 +29,39 @@ OsFileFindings CheckOsFile(std::span<const BYTE> text, const FileInfo& info)
     findings.infoFault = info.fault;
     bool endSeen = false;
     DWORD lineNumber = 0;
-    // Lines as the record reader walks them: up to each line feed, and a last line without one.
-    for (std::size_t position = 0; position < text.size();) {
-        std::size_t end = position;
-        while (end < text.size() && text[end] != '\n')
-            ++end;
-        const std::string_view line(reinterpret_cast<const char*>(text.data()) + position, end - position);
-        position = end + 1;
+    HexRecordReader reader(text);
+    while (reader.Next() != 0) {
         ++lineNumber;
-        const HexFault fault = CheckHexLine(line);
+        const HexFault fault = CheckHexLine(reader.Line());
         if (fault != HexFault::None) {
             ++findings.badLineCount;
             if (fault == HexFault::BlankLine)
                 ++findings.blankLineCount;
+            else if (findings.firstFault.fault == HexFault::None)
+                findings.firstFault = { lineNumber, fault };
             if (findings.badLines.size() < OsFileFindings::kListedLines)
                 findings.badLines.push_back({ lineNumber, fault });
             continue;
         }
-        HexRecord record;
-        DecodeHexLine(line, record);
-        if (record.Type() == HEX_TYPE_END)
+        if (reader.Record().Type() == HEX_TYPE_END)
             endSeen = true;
     }
     findings.missingEndRecord = !endSeen;
     return findings;
+}
+
+HexFileCheck OsFileFindings::FirstFault() const
+{
+    if (firstFault.fault != HexFault::None)
+        return { firstFault.fault, firstFault.line };
+    if (missingEndRecord)
+        return { HexFault::MissingEndRecord, 0 };
+    return {};
+}
+
+HexFileCheck CheckHexText(std::span<const BYTE> text)
+{
+    return CheckOsFile(text, FileInfo{}).FirstFault();
 }
 
 std::vector<std::string> DescribeFindings(const OsFileFindings& findings)
