@@ -37,7 +37,7 @@ constexpr CommandName kCommands[] = {
     { "inspect", CliCommand::Inspect,
         "Show the header of a .nbk file and check its stream, the size of a raw image and what "
         "compression makes of it, or the information of an OS file (.hex, .h86) and check its "
-        "records; exit 3 on findings." },
+        "records; exit 1 on findings." },
     { "os-to-device", CliCommand::OsToDevice,
         "Send an OS file (.hex, .h86) over RS-232: with --port straight to a waiting boot loader (several "
         "--port: to several at once); with --gateway log in, stop the controller, check the file "

@@ -1,8 +1,7 @@
 // How corvane-flash runs a command, as a real process against real boot-loader simulators:
 // several ports at once, the JSON lines a production line keeps, usage and help answers, and
 // the language taken from the locale.
-#include "CliProcess.h"
-#include "sim_process.h"
+#include "CliBootLoader.h"
 
 #include <cstdlib>
 #include <memory>
@@ -10,33 +9,8 @@
 
 namespace {
 
-constexpr double kTimeScale = 0.05;
-
-class CliRun : public CliProcess {
+class CliRun : public CliBootLoader {
 protected:
-    void SetUp() override
-    {
-        CliProcess::SetUp();
-        if (!SimProcess::Available())
-            GTEST_SKIP() << "rq700-sim not found; build the rq700-sim target";
-        ::setenv("CORVANE_TIME_SCALE", std::to_string(kTimeScale).c_str(), 1);
-    }
-    void TearDown() override
-    {
-        ::unsetenv("CORVANE_TIME_SCALE");
-        for (auto& loader : loaders)
-            loader->Stop();
-        CliProcess::TearDown();
-    }
-    SimProcess& StartBootLoader()
-    {
-        auto loader = std::make_unique<SimProcess>();
-        std::string error;
-        const std::string report = (dir / ("report" + std::to_string(loaders.size()))).string();
-        EXPECT_TRUE(loader->Start({}, kTimeScale, report, error)) << error;
-        loaders.push_back(std::move(loader));
-        return *loaders.back();
-    }
     static std::vector<std::string> Lines(const std::string& text)
     {
         std::vector<std::string> lines;
@@ -53,14 +27,13 @@ protected:
         EXPECT_EQ(std::system(command.c_str()), 0);
         return ReadFile(out).substr(0, 64);
     }
-
-    std::vector<std::unique_ptr<SimProcess>> loaders;
 };
 
 TEST_F(CliRun, SeveralPortsAtOnceEachWithItsOwnResult)
 {
-    SimProcess& first = StartBootLoader();
-    SimProcess& second = StartBootLoader();
+    ASSERT_TRUE(StartBootLoader());
+    SimProcess& first = boot;
+    SimProcess& second = StartAnotherBootLoader();
     const fs::path raw = WriteRaw("btsrq702_v10400.nb0", 20000);
     const std::string absent = (dir / "no-such-port").string();
     const RunResult r = Run({ "image-to-plc", raw.string(), "--port", first.Port(), "--port=" + absent,
@@ -97,7 +70,8 @@ TEST_F(CliRun, SeveralPortsAtOnceEachWithItsOwnResult)
 
 TEST_F(CliRun, SeveralPortsWithoutJsonPrintOneResultLinePerPort)
 {
-    SimProcess& loader = StartBootLoader();
+    ASSERT_TRUE(StartBootLoader());
+    SimProcess& loader = boot;
     const std::string absent = (dir / "gone").string();
     const RunResult r = Run({ "image-to-plc", WriteRaw("btsrq702_v10400.nb0", 5000).string(), "--port",
         loader.Port(), "--port", absent });
