@@ -2,6 +2,7 @@
 // several ports at once, the JSON lines a production line keeps, usage and help answers, and
 // the language taken from the locale.
 #include "CliBootLoader.h"
+#include "gateway_sim_process.h"
 
 #include <cstdlib>
 #include <memory>
@@ -115,6 +116,26 @@ TEST_F(CliRun, LanguageComesFromTheLocaleUnlessGiven)
     ::unsetenv("LANG");
     EXPECT_EQ(fromLocale.out + fromLocale.err, german.out + german.err);
     EXPECT_EQ(given.out + given.err, english.out + english.err);
+}
+
+TEST_F(CliRun, TheResultNamesTheDeviceTheGatewayCheckFound)
+{
+    // The check gives each gateway reply 1.5 s of platform time; a busy machine needs more than
+    // the fixture's scale leaves.
+    ::setenv("CORVANE_TIME_SCALE", "0.25", 1);
+    GatewaySimProcess gateway({ "--device", "RQ-CPU702,port=COM1", "--hwident-byte20", "1" });
+    ASSERT_TRUE(gateway.Running()) << gateway.Problem();
+    ASSERT_TRUE(StartBootLoader());
+    const RunResult r = Run({ "--json", "image-to-plc", WriteRaw("btsrq702_v10400.nb0", 5000).string(),
+        "--port", boot.Port(), "--gateway", "127.0.0.1:" + std::to_string(gateway.Port()) });
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_FALSE(lines.empty());
+    const std::string& result = lines.back();
+    EXPECT_NE(result.find("\"event\":\"result\""), std::string::npos) << result;
+    EXPECT_NE(result.find("\"device\":\"RQ-CPU702\""), std::string::npos) << result;
+    EXPECT_NE(result.find("\"gateway\":\"127.0.0.1:"), std::string::npos) << result;
+    EXPECT_EQ(result.find("\"bytes\":0,"), std::string::npos) << "the download's bytes: " << result;
 }
 
 } // namespace
