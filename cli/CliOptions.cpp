@@ -51,6 +51,61 @@ constexpr CommandName kCommands[] = {
         "map a COM name whose device is absent." },
 };
 
+// Breaks a help text into lines of at most `width` characters at spaces; the help's formatter
+// indents the lines after the first.
+std::string Wrapped(const std::string& text, std::size_t width = 62)
+{
+    std::string wrapped;
+    std::size_t lineLength = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::size_t wordLength = end - start;
+        if (lineLength > 0 && lineLength + 1 + wordLength > width) {
+            wrapped += '\n';
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            wrapped += ' ';
+            ++lineLength;
+        }
+        wrapped.append(text, start, wordLength);
+        lineLength += wordLength;
+        start = end + 1;
+    }
+    return wrapped;
+}
+
+// Every description of the line's commands and options, wrapped.
+void WrapDescriptions(CLI::App& app)
+{
+    for (CLI::Option* option : app.get_options())
+        option->description(Wrapped(option->get_description()));
+    for (CLI::App* command : app.get_subcommands({})) {
+        command->description(Wrapped(command->get_description()));
+        WrapDescriptions(*command);
+    }
+}
+
+// Help as every program of the suite answers it: the usage line first, then what it does.
+class UsageFirstFormatter : public CLI::Formatter {
+public:
+    UsageFirstFormatter()
+    {
+        label("Usage", "usage");
+        column_width(34);
+    }
+
+    std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override
+    {
+        if (mode == CLI::AppFormatMode::Sub)
+            return make_expanded(app);
+        return make_usage(app, std::move(name)) + make_description(app) + make_positionals(app)
+            + make_groups(app, mode) + make_subcommands(app, mode) + "\n" + make_footer(app);
+    }
+};
+
 bool IsHex(std::string_view digits)
 {
     if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
@@ -255,6 +310,7 @@ CliParse ParseCommandLine(const std::vector<std::string>& arguments, WORD defaul
     Typed typed;
     CLI::App app(
         "Download images and operating systems to Corvane controllers from a shell.", "corvane-flash");
+    app.formatter(std::make_shared<UsageFirstFormatter>());
     app.set_version_flag("--version", std::string("corvane-flash ") + CorvaneVersion);
     app.set_help_flag("-h,--help", "Print this help, or a command's help after the command, and exit.");
     app.require_subcommand(1, 1);
@@ -268,6 +324,7 @@ CliParse ParseCommandLine(const std::vector<std::string>& arguments, WORD defaul
     const OptionSet set{ options, typed };
     for (const CommandName& command : kCommands)
         DefineCommand(app, command, set);
+    WrapDescriptions(app);
 
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {

@@ -127,7 +127,7 @@ TEST(CliOptions, HelpVersionAndUsageErrorsAnswerWithoutRunning)
     const CliParse help = ParseCommandLine({ "os-to-card", "-h" }, LANG_ENGLISH);
     EXPECT_FALSE(help.options);
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("Usage: corvane-flash os-to-card [OPTIONS] OSFILE"), std::string::npos)
+    EXPECT_NE(help.out.find("usage: corvane-flash os-to-card [OPTIONS] OSFILE"), std::string::npos)
         << help.out;
     EXPECT_NE(help.out.find("130 interrupted"), std::string::npos);
     EXPECT_EQ(help.out.find("image-to-plc"), std::string::npos) << "only the one command's help";
@@ -139,7 +139,7 @@ TEST(CliOptions, HelpVersionAndUsageErrorsAnswerWithoutRunning)
     const CliParse wrong = ParseCommandLine({ "compress" }, LANG_ENGLISH);
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_EQ(wrong.err.rfind("corvane-flash: RAW is required\n", 0), 0u) << wrong.err;
-    EXPECT_NE(wrong.err.find("Usage: corvane-flash compress"), std::string::npos) << wrong.err;
+    EXPECT_NE(wrong.err.find("usage: corvane-flash compress"), std::string::npos) << wrong.err;
     EXPECT_EQ(wrong.err.find("os-to-card"), std::string::npos) << "only the one command's usage";
 }
 

@@ -87,7 +87,7 @@ TEST_F(CliRun, UsageErrorsShowTheOneCommandsUsageAndHelpExitsZero)
 {
     const RunResult wrong = Run({ "os-to-device", "os.hex" });
     EXPECT_EQ(wrong.exitCode, 2);
-    EXPECT_NE(wrong.err.find("Usage: corvane-flash os-to-device"), std::string::npos) << wrong.err;
+    EXPECT_NE(wrong.err.find("usage: corvane-flash os-to-device"), std::string::npos) << wrong.err;
     EXPECT_EQ(wrong.err.find("image-to-card"), std::string::npos) << wrong.err;
     EXPECT_TRUE(wrong.out.empty()) << wrong.out;
 
