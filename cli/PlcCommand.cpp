@@ -27,16 +27,14 @@ std::string LeftUndone(InterruptedStep step)
 {
     switch (step) {
     case InterruptedStep::Check:
-        return "interrupted during the hardware check: the gateway channel is closed; nothing was sent to "
-               "the "
-               "controller";
+        return "interrupted during the hardware check: the gateway channel is closed; "
+               "nothing was sent to the controller";
     case InterruptedStep::WaitingForBootLoader:
-        return "interrupted while waiting for the boot loader: nothing was sent; the controller keeps its "
-               "image";
+        return "interrupted while waiting for the boot loader: nothing was sent; "
+               "the controller keeps its image";
     case InterruptedStep::Download:
-        return "interrupted during the download: the image was not flashed; the controller keeps its image "
-               "and "
-               "waits for a new download";
+        return "interrupted during the download: the image was not flashed; "
+               "the controller keeps its image and waits for a new download";
     case InterruptedStep::Reading:
     case InterruptedStep::CardUpload:
     case InterruptedStep::Nothing:

@@ -55,8 +55,8 @@ TEST_F(ListPorts, ShowsEachDeviceAndWhereEachPortNameLeads)
         "/dev/ttyUSB0  FTDI FT232R USB UART  opened by COM3\n    by-id:  " + byId
             + "\n    USB:    0403:6001\n    driver: ftdi_sio\n",
         "  COM1  /dev/ttyS0  (default)\n",
-        "  COM2  /dev/ttyS1  (default): no UART behind this port; map it with the line COM2=/dev/ttyUSB1 "
-        "in "
+        "  COM2  /dev/ttyS1  (default): no UART behind this port; "
+        "map it with the line COM2=/dev/ttyUSB1 in "
             + SerialPortsFile() + " or the environment variable CORVANE_COM2\n",
         "  COM3  " + byId + " -> /dev/ttyUSB0  (ports file)\n",
         "  COM4  /dev/ttyUSB7  (ports file): no such device; map it with the line COM4=/dev/ttyUSB1 in ",
