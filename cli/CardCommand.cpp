@@ -4,6 +4,7 @@
 #include "ImageJob.h"
 #include "InterruptWatch.h"
 
+#include <chrono>
 #include <sys/stat.h>
 
 int RunImageToCard(const CliOptions& options, ProgressDisplay& display)
@@ -11,13 +12,13 @@ int RunImageToCard(const CliOptions& options, ProgressDisplay& display)
     const auto server = SplitHostPort(options.host, DefaultFtpPort());
     if (!server) {
         display.Error("\"" + options.host + "\" is not a valid HOST[:PORT]");
-        return 2;
+        return kExitUsage;
     }
     const std::string& image = options.operands[0];
     struct stat status { };
     if (::stat(image.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
         display.Error("cannot read image file " + image);
-        return 1;
+        return kExitFailed;
     }
 
     CardUploadRequest request;
@@ -30,11 +31,15 @@ int RunImageToCard(const CliOptions& options, ProgressDisplay& display)
     ImageConsole console(display, DS_READY);
     CImageJob job(0, console);
     InterruptWatch watch([&job] { job.Interrupt(); });
-    if (job.UploadToCard(request))
+    const auto started = std::chrono::steady_clock::now();
+    if (job.UploadToCard(request)) {
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+        display.Summary(static_cast<std::uint64_t>(status.st_size), seconds.count());
         return kExitDone;
+    }
     if (!InterruptWatch::Interrupted())
         return kExitFailed;
-    display.Error("interrupted during the upload to the memory card: the image is not on the card (its part "
-                  "there was removed)");
+    display.Error("interrupted during the upload to the memory card: "
+                  "the image is not on the card (its part there was removed)");
     return kExitInterrupted;
 }

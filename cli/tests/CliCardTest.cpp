@@ -33,10 +33,12 @@ TEST_F(CliCardProcess, ImageToCardUploadsAndLogsInGerman)
         HostPort(), "--card-dir", "//disk_mmc//VARNHOLT//VDP38//" });
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(ReadFile(server.Root() / "disk_mmc/VARNHOLT/VDP38/NK.nb0"), ReadFile(raw));
-    EXPECT_EQ(result.out,
-        "Betriebssystemtransfer auf MMC starten.\n0 %\n33 %\n66 %\n100 %\n"
-        "Betriebssystem erfolgreich auf MMC \xC3\xBC"
-        "bertragen.\nBereit f\xC3\xBCr Betriebssystemtransfer.\n");
+    const std::string log = "Betriebssystemtransfer auf MMC starten.\n0 %\n33 %\n66 %\n100 %\n"
+                            "Betriebssystem erfolgreich auf MMC \xC3\xBC"
+                            "bertragen.\nBereit f\xC3\xBCr Betriebssystemtransfer.\n";
+    EXPECT_EQ(result.out.substr(0, log.size()), log);
+    // The summary ends the output: the whole file went onto the card.
+    EXPECT_EQ(result.out.substr(log.size(), 20), "sent 25000 bytes in ") << result.out;
 }
 
 TEST_F(CliCardProcess, RefusedOrAbsentServerExitsNonZero)
