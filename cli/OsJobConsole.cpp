@@ -158,6 +158,12 @@ void ConsoleJobObserver::OnState(OsJobState state)
     m_display.State(OsJobStateName(state));
 }
 
+void ConsoleJobObserver::OnWaiting(int secondsLeft)
+{
+    std::lock_guard lock(m_lock);
+    m_display.Countdown("waiting for the boot loader", secondsLeft);
+}
+
 void ConsoleJobObserver::OnMessage(const OsJobMessage& message)
 {
     std::lock_guard lock(m_lock);

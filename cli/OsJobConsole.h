@@ -21,6 +21,7 @@ public:
     void OnMessage(const OsJobMessage& message) override;
     void OnProgress(const OsJobProgress& progress) override;
     int Ask(const OsJobAsk& ask) override;
+    void OnWaiting(int secondsLeft) override;
 
     // Why the device dialog was left without a choice; empty when it was answered.
     const std::string& ChoiceProblem() const { return m_choiceProblem; }

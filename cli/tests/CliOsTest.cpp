@@ -142,6 +142,26 @@ TEST_F(CliOs, OsToDeviceFailuresOnAPortExitNonZeroWithTheirText)
     }
 }
 
+TEST_F(CliOs, WaitingForTheBootLoaderCountsDownUntilItAnswers)
+{
+    const std::string file = WriteOs("cpu383.hex", JoinCrLf(WithInfo("CPU383", 4)));
+    // Not a terminal: a line at the start of the wait and every ten seconds of it.
+    const RunResult silent
+        = RunTool({ "os-to-device", file, "--port", StartBootLoader({ "--fault", "silent" }) });
+    EXPECT_EQ(silent.exitCode, 1) << silent.out << silent.err;
+    EXPECT_TRUE(Has(silent, "waiting for the boot loader: 15 s\nwaiting for the boot loader: 10 s\n"))
+        << silent.out;
+
+    // A boot loader that announces itself ends the countdown: no line once the records go.
+    m_boot.Stop();
+    const RunResult answered
+        = RunTool({ "os-to-device", file, "--port", StartBootLoader({ "--target-type", "CPU383" }) });
+    EXPECT_EQ(answered.exitCode, 0) << answered.out << answered.err;
+    const std::size_t sending = answered.out.find("OS transfer in progress!");
+    ASSERT_NE(sending, std::string::npos) << answered.out;
+    EXPECT_EQ(answered.out.find("waiting for the boot loader", sending), std::string::npos) << answered.out;
+}
+
 TEST_F(CliOs, DamagedFileIsRefusedUnlessForced)
 {
     // Cut short: the end record is missing.

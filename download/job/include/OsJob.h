@@ -71,6 +71,9 @@ public:
     virtual void OnMessage(const OsJobMessage& /*message*/) { }
     virtual void OnProgress(const OsJobProgress& /*progress*/) { }
     virtual int Ask(const OsJobAsk& /*ask*/) { return 0; }
+    // While the port is open and the boot loader has not announced itself: the seconds its wait
+    // has left, once a second, from a thread of the job's.
+    virtual void OnWaiting(int /*secondsLeft*/) { }
 };
 
 // Where the OS goes.

@@ -3,9 +3,12 @@
 #include "DownloadResourceIds.h"
 #include "SessionNotifySink.h"
 
+#include <platform/base.h>
+
 #include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -77,6 +80,17 @@ public:
         : m_observer(observer)
     {
     }
+    ~TransferReport() override { StopCountdown(); }
+    TransferReport(const TransferReport&) = delete;
+    TransferReport& operator=(const TransferReport&) = delete;
+
+    void OnPhase(OsTransferPhase phase) override
+    {
+        if (phase == OsTransferPhase::WaitingForLoader)
+            StartCountdown();
+        else
+            StopCountdown();
+    }
 
     void OnStatus(unsigned id, const std::string& text) override
     {
@@ -101,9 +115,41 @@ public:
     std::uint64_t Bytes() const { return m_bytes; }
 
 private:
+    // The boot loader has the record read's time to announce itself; the owner sees it run out.
+    void StartCountdown()
+    {
+        StopCountdown();
+        m_counting = true;
+        m_countdown = std::thread([this] {
+            const DWORD started = PlatformTickCount();
+            int shown = -1;
+            while (m_counting.load()) {
+                const DWORD spent = PlatformTickCount() - started;
+                if (spent >= OS_TRANSFER_RECORD_READ_MS)
+                    return;
+                const int left = static_cast<int>((OS_TRANSFER_RECORD_READ_MS - spent + 999) / 1000);
+                if (left != shown) {
+                    shown = left;
+                    m_observer.OnWaiting(left);
+                }
+                Sleep(kCountdownSliceMs);
+            }
+        });
+    }
+    void StopCountdown()
+    {
+        m_counting = false;
+        if (m_countdown.joinable())
+            m_countdown.join();
+    }
+
+    static constexpr DWORD kCountdownSliceMs = 100;
+
     OsJobObserver& m_observer;
     unsigned m_records = 0;
     std::uint64_t m_bytes = 0;
+    std::atomic<bool> m_counting{ false };
+    std::thread m_countdown;
 };
 
 COsJob::COsJob(
