@@ -172,7 +172,7 @@ void ConsoleJobObserver::OnMessage(const OsJobMessage& message)
         if (message.id == m_lastStatus)
             return; // the timer re-issues a step until its result comes
         m_lastStatus = message.id;
-        m_display.Note(TerminalText(message.text));
+        m_display.LogText(message.id, TerminalText(message.text));
         break;
     case OsJobMessageKind::DeviceInfo:
         // Asterisks count the parts while they come; only the complete information is worth a line.

@@ -456,12 +456,17 @@ TEST_F(CliOs, SeveralPortsAtOnceEachWithItsStatesDeviceAndSummary)
     for (const std::string& port : { firstPort, secondPort }) {
         SCOPED_TRACE(port);
         const std::string tag = "\"port\":\"" + port + "\"";
-        bool transferState = false, summary = false, result = false;
+        bool transferState = false, summary = false, result = false, doneLog = false;
         std::istringstream lines(r.out);
         for (std::string line; std::getline(lines, line);) {
             if (line.find(tag) == std::string::npos)
                 continue;
             transferState = transferState || line.find("\"state\":\"transfer\"") != std::string::npos;
+            // The program's status texts are log events with their string id.
+            doneLog = doneLog
+                || (line.find("\"event\":\"log\"") != std::string::npos
+                    && line.find("\"id\":") != std::string::npos
+                    && line.find("\"text\":\"OS successful transfered!\"") != std::string::npos);
             summary = summary
                 || (line.find("\"event\":\"summary\"") != std::string::npos
                     && line.find("\"bytes\":" + std::to_string(bytes)) != std::string::npos);
@@ -472,6 +477,7 @@ TEST_F(CliOs, SeveralPortsAtOnceEachWithItsStatesDeviceAndSummary)
             }
         }
         EXPECT_TRUE(transferState) << r.out;
+        EXPECT_TRUE(doneLog) << r.out;
         EXPECT_TRUE(summary) << r.out;
         EXPECT_TRUE(result) << r.out;
     }
