@@ -242,6 +242,9 @@ OsTransferResult COsTransfer::Transfer(OsImage& image, OsTargetType target)
     Status(TransferString::Running);
     m_observer.OnPhase(OsTransferPhase::SendingRecords);
     m_stage = Stage::Records;
+    // The loader repeats its announcement until the start byte reaches it; a repeat that came
+    // after the identification was read would be taken for the first record's answer.
+    m_port.Purge();
     if (!WriteBytes(&OS_TRANSFER_START, 1))
         return m_abort
             ? EndAborted()

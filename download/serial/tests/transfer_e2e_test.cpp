@@ -217,6 +217,20 @@ TEST_F(OsTransferAgainstSimulator, AbortMidTransferLeavesTheLoaderWithAnAbandone
     EXPECT_EQ(Run(DataLines(3), OsTargetType::None), OsTransferResult::Succeeded);
 }
 
+TEST_F(OsTransferAgainstSimulator, AnnouncementsRepeatedBeforeTheStartByteAreNotTakenForAnAnswer)
+{
+    // The loader announces every 20 ms; the PC dwells 150 ms between the identification and the
+    // start byte, so several more announcements wait in the line when the records go.
+    StartSimulator({ "--announce-ms", "20" });
+    m_observer.onPhase = [](OsTransferPhase phase) {
+        if (phase == OsTransferPhase::SendingRecords)
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    };
+    EXPECT_EQ(Run(DataLines(3), OsTargetType::None), OsTransferResult::Succeeded)
+        << testing::PrintToString(m_observer.Details());
+    EXPECT_EQ(StoppedReport().at("rejected"), "0");
+}
+
 TEST_F(OsTransferAgainstSimulator, MissingPortGetsTheSystemsTextAndNothingIsSent)
 {
     m_transfer.SetPortName("COM4");
