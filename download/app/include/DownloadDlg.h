@@ -52,6 +52,7 @@ public:
     void SetDeviceName(const std::string& name) override { m_strDeviceName = name; }
     std::string DeviceOsVersion() const override { return m_strDeviceOsVersion; }
     void SetDeviceOsVersion(const std::string& version) override { m_strDeviceOsVersion = version; }
+    COsJob& Job() override { return m_job; }
     OsImage& Image() override { return m_job.Image(); }
     OsTargetType FileTargetType() const override { return m_targetType; }
     std::string FileTargetTypeText() const override;
@@ -101,9 +102,15 @@ private:
     // fromFileDialog: a path chosen in the file dialog (added to the recent files); otherwise
     // one from the recent-file menu (checked for existence first).
     void LoadFile(const std::string& path, bool fromFileDialog);
-    // ---- OsJobObserver: the job's file steps shown in the dialog -----------------------------
+    // ---- OsJobObserver: what the job tells, shown in the dialog at once ----------------------
+    void OnState(OsJobState state) override { m_jobState = state; }
     void OnMessage(const OsJobMessage& message) override;
+    void OnProgress(const OsJobProgress& progress) override;
     int Ask(const OsJobAsk& ask) override;
+    void OnSessionPhase(SessionPhase phase) override;
+    void OnTransferPhase(OsTransferPhase phase) override;
+    void OnIcon(OsTransferIcon icon, unsigned iconId) override;
+    void OnDevice(const std::string& name, const std::string& osVersion) override;
     void OnTransferToDevice();
     void OnTransferToCard();
 
@@ -142,6 +149,7 @@ private:
 
     // Program-wide in the system: the loaded file (the job's) and the transfer-running flag.
     COsJob m_job;
+    OsJobState m_jobState = OsJobState::Idle;
     bool m_bTransferRunning = false;
 
     StatusIcon m_downloadIcon = StatusIcon::Pending;

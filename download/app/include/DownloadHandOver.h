@@ -15,6 +15,7 @@
 #include <string>
 
 class CMyProgress;
+class COsJob;
 class OsImage;
 
 // The gateway library's notification message (WM_GATEWAY_NOTIFY), posted to the dialog window: wParam is the
@@ -69,6 +70,9 @@ public:
     virtual std::string DeviceOsVersion() const = 0;
     virtual void SetDeviceOsVersion(const std::string& version) = 0;
 
+    // The dialog's OS job: the loaded file, the session's steps and the serial transfer. What it
+    // reports, the dialog shows.
+    virtual COsJob& Job() = 0;
     // The loaded OS file (records, information, memory-card form) and what the dialog read
     // from its information.
     virtual OsImage& Image() = 0;

@@ -51,7 +51,8 @@ COsDownloadDlg::COsDownloadDlg(
     , m_backends(std::move(backends))
     , m_flashNotice(FlashNoticeCommandLine(m_strCommandLine))
     , m_job(
-          *this, [this](UINT id) { return Text(id); }, PRIMARYLANGID(LANGIDFROMLCID(GetThreadLocale())))
+          *this, [this](UINT id) { return Text(id); }, PRIMARYLANGID(LANGIDFROMLCID(GetThreadLocale())),
+          &m_flashNotice)
 {
     m_hIcon = LoadProgramIcon(IDR_MAINFRAME);
     m_hPendingIcon = LoadProgramIcon(IDI_STATE_PENDING);
@@ -444,29 +445,6 @@ void COsDownloadDlg::LoadFile(const std::string& path, bool fromFileDialog)
     ShowData();
     // The program keeps a damaged file loaded: its question is only a warning.
     m_job.Accept();
-}
-
-void COsDownloadDlg::OnMessage(const OsJobMessage& message)
-{
-    if (message.kind == OsJobMessageKind::Status)
-        SetStatusText(message.text);
-}
-
-int COsDownloadDlg::Ask(const OsJobAsk& ask)
-{
-    if (ask.question != OsJobQuestion::SendDamagedFile || ask.findings == nullptr)
-        return 0;
-    // The records are sent as they decode, and the boot loader acknowledges the sum of what it
-    // received, so a damaged line would be flashed unnoticed; the user hears of it first.
-    const HexFileCheck check = ask.findings->FirstFault();
-    std::string text = "The file is not a valid Intel HEX file:\r\n";
-    if (check.line != 0)
-        text += "line " + std::to_string(check.line) + ": ";
-    text += HexFaultText(check.fault);
-    text += ".\r\nIts records are sent to the controller as they read.";
-    MessageBox(text.c_str(), AfxGetApp() != nullptr ? AfxGetApp()->m_pszAppName : "Download",
-        MB_OK | MB_ICONWARNING);
-    return 1;
 }
 
 // ---- The two transfers ------------------------------------------------------------------------

@@ -2,9 +2,10 @@
 // its lines; a damaged file is sent only when the owner answers so), then either the controller
 // session through the gateway followed by the serial transfer, the serial transfer alone to a
 // boot loader that already waits, or the memory-card file written, sent through the session and
-// deleted. Everything is told through one OsJobObserver. The steps block; Abort() may come from
+// deleted. Everything is told through one OsJobObserver. The runs block; Abort() may come from
 // any thread and ends the current step as the program's Abort does (gateway channel closed, port
-// closed, card file removed).
+// closed, card file removed). An owner with a window steps the session itself instead, from its
+// timer and the gateway's notifications, and runs the transfer from the hand-over.
 #pragma once
 
 #include "ControllerSession.h"
@@ -12,10 +13,14 @@
 #include "OsFileCheck.h"
 #include "OsImage.h"
 #include "OsTransfer.h"
+#include "SessionMachine.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 enum class OsJobState {
@@ -44,11 +49,16 @@ struct OsJobMessage {
     unsigned id = 0;
     std::string text;
     std::string caption;
+    MessageBoxIcon icon = MessageBoxIcon::Exclamation; // of a box: the session's are errors
 };
 
 struct OsJobProgress {
     std::uint64_t done = 0; // records of the serial transfer, bytes of the memory-card file
     std::uint64_t total = 0;
+    // The program's progress bar: position and upper end of its range (records during the
+    // transfer, card blocks of 4000 bytes during the memory-card session).
+    int barPosition = 0;
+    int barUpper = 0;
 };
 
 enum class OsJobQuestion {
@@ -74,6 +84,13 @@ public:
     // While the port is open and the boot loader has not announced itself: the seconds its wait
     // has left, once a second, from a thread of the job's.
     virtual void OnWaiting(int /*secondsLeft*/) { }
+
+    // What a window shows beyond the texts: where the session and the transfer stand, the two
+    // indicators' pictures, and the controller's name and OS version once its information came.
+    virtual void OnSessionPhase(SessionPhase /*phase*/) { }
+    virtual void OnTransferPhase(OsTransferPhase /*phase*/) { }
+    virtual void OnIcon(OsTransferIcon /*icon*/, unsigned /*iconId*/) { }
+    virtual void OnDevice(const std::string& /*name*/, const std::string& /*osVersion*/) { }
 };
 
 // Where the OS goes.
@@ -128,6 +145,36 @@ public:
     void DeleteCardFile();
     const std::string& CardFilePath() const { return m_outcome.cardFilePath; }
 
+    // ---- The steps one by one, for an owner whose own thread drives the session (a window's
+    // timer and the gateway's posted notifications) and runs the transfer nested in the hand-over.
+    // The language of the texts from here on.
+    void SetLanguage(WORD language) { m_language = language; }
+    // Finds the controller's device entry (the parameter dialog is asked through Ask; tcpAllowed:
+    // an entry with only an address will do); tells the status text when the chosen entry
+    // cannot be used.
+    LookupResult LookUpDevice(bool tcpAllowed);
+    // The gateway state kept between sessions (parameters, device entry, port name).
+    GatewaySelection& Selection() { return m_session.Selection(); }
+    // Opens the channel and starts the steps; window receives the gateway's notifications.
+    // wait: the machine's waits after the update command. handOver runs, nested in a step, when
+    // the controller's boot loader waits on the port. False: no channel (the session has ended).
+    bool ConnectSession(SessionMode mode, HWND window, std::function<bool(DWORD)> wait,
+        std::function<void(const std::string&)> handOver);
+    void SessionTimer();
+    void SessionNotification(WPARAM kind, LPARAM value);
+    // Ends a session that runs (closing the gateway connection; TakeFinishedSession then has its
+    // outcome); without one, the connection a lookup may have left is closed.
+    void AbortSession();
+    // The period the owner's timer is to tick at; 0 while no step is due.
+    DWORD SessionTimerPeriod() const;
+    // Once the steps have finished: their outcome, and the session is let go.
+    std::optional<SessionOutcome> TakeFinishedSession();
+    // The serial transfer alone on port, the owner's port left open where the transfer leaves it
+    // (a flash time-out that cannot be set).
+    OsTransferResult TransferOnPort(const std::string& port);
+    bool TransferPortOpen() const;
+    void CloseTransferPort();
+
     // Any thread: ends the current step and every later one.
     void Abort();
     bool AbortRequested() const { return m_abort.load(); }
@@ -150,6 +197,8 @@ private:
     OsJobState Finish(OsJobState state, OsJobState failedIn = OsJobState::Idle);
     bool RunSession(const OsJobTarget& target, SessionMode mode);
     bool RunTransfer(const std::string& port);
+    SessionRequest MakeSessionRequest(SessionMode mode, HWND window) const;
+    bool TcpAllowed(SessionMode mode) const;
 
     OsJobObserver& m_observer;
     DownloadTextLookup m_text;
@@ -163,7 +212,12 @@ private:
     OsJobOutcome m_outcome;
     std::atomic<bool> m_abort{ false };
     CControllerSession m_session;
-    COsTransfer* m_transfer = nullptr; // while RunTransfer runs
+    // The stepped session and what it reports through.
+    std::unique_ptr<SessionReport> m_stepReport;
+    std::unique_ptr<SessionMachine> m_stepMachine;
+    std::unique_ptr<TransferReport> m_transferReport;
+    std::unique_ptr<COsTransfer> m_transfer;
+    bool m_transferRunning = false; // guarded by m_transferLock, for Abort
     std::mutex m_transferLock;
 };
 

@@ -1,14 +1,15 @@
 #include "OsJob.h"
 
 #include "DownloadResourceIds.h"
+#include "OsJobReports.h"
 #include "SessionNotifySink.h"
 
 #include <platform/base.h>
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
-#include <thread>
 
 namespace {
 
@@ -24,145 +25,21 @@ std::string CardFileFailureText(const std::string& path)
     return "Datei: '" + path + "'\r\n" + "konnte nicht erzeugt werden!";
 }
 
-// The session's reports as the job's; the session calls from its own thread.
-class COsJob::SessionReport final : public SessionObserver {
-public:
-    SessionReport(OsJobObserver& observer, bool tcpAllowed)
-        : m_observer(observer)
-        , m_tcpAllowed(tcpAllowed)
-    {
-    }
-
-    void OnStatus(UINT id, const std::string& text) override
-    {
-        m_observer.OnMessage({ OsJobMessageKind::Status, id, text, {} });
-    }
-    void OnDeviceInfo(const std::string& text) override
-    {
-        m_observer.OnMessage({ OsJobMessageKind::DeviceInfo, 0, text, {} });
-    }
-    void OnProgress(const SessionProgress& progress) override
-    {
-        m_observer.OnProgress({ progress.bytesSent, progress.bytesTotal });
-    }
-    void OnErrorMessage(const std::string& text) override
-    {
-        m_observer.OnMessage({ OsJobMessageKind::Box, 0, text, {} });
-    }
-    int ChooseDevice(GParameterDialogRecord& record) override
-    {
-        OsJobAsk ask;
-        ask.question = OsJobQuestion::ChooseGatewayDevice;
-        ask.record = &record;
-        ask.tcpAllowed = m_tcpAllowed;
-        return m_observer.Ask(ask);
-    }
-    void OnSerialHandOver(const std::string& portName) override
-    {
-        m_handedOver = true;
-        m_port = portName;
-    }
-
-    bool HandedOver() const { return m_handedOver; }
-    const std::string& Port() const { return m_port; }
-
-private:
-    OsJobObserver& m_observer;
-    bool m_tcpAllowed;
-    bool m_handedOver = false;
-    std::string m_port;
-};
-
-// The transfer's reports as the job's.
-class COsJob::TransferReport final : public OsTransferObserver {
-public:
-    explicit TransferReport(OsJobObserver& observer)
-        : m_observer(observer)
-    {
-    }
-    ~TransferReport() override { StopCountdown(); }
-    TransferReport(const TransferReport&) = delete;
-    TransferReport& operator=(const TransferReport&) = delete;
-
-    void OnPhase(OsTransferPhase phase) override
-    {
-        if (phase == OsTransferPhase::WaitingForLoader)
-            StartCountdown();
-        else
-            StopCountdown();
-    }
-
-    void OnStatus(unsigned id, const std::string& text) override
-    {
-        m_observer.OnMessage({ OsJobMessageKind::Status, id, text, {} });
-    }
-    void OnMessageBox(const OsTransferMessage& message) override
-    {
-        m_observer.OnMessage({ OsJobMessageKind::Box, 0, message.text, message.caption });
-    }
-    void OnProgress(const OsTransferProgress& progress) override
-    {
-        m_records = progress.recordsSent;
-        m_bytes = progress.bytesSent;
-        m_observer.OnProgress({ progress.recordsSent, progress.recordsTotal });
-    }
-    void OnDetail(const std::string& text) override
-    {
-        m_observer.OnMessage({ OsJobMessageKind::Detail, 0, text, {} });
-    }
-
-    unsigned Records() const { return m_records; }
-    std::uint64_t Bytes() const { return m_bytes; }
-
-private:
-    // The boot loader has the record read's time to announce itself; the owner sees it run out.
-    void StartCountdown()
-    {
-        StopCountdown();
-        m_counting = true;
-        m_countdown = std::thread([this] {
-            const DWORD started = PlatformTickCount();
-            int shown = -1;
-            while (m_counting.load()) {
-                const DWORD spent = PlatformTickCount() - started;
-                if (spent >= OS_TRANSFER_RECORD_READ_MS)
-                    return;
-                const int left = static_cast<int>((OS_TRANSFER_RECORD_READ_MS - spent + 999) / 1000);
-                if (left != shown) {
-                    shown = left;
-                    m_observer.OnWaiting(left);
-                }
-                Sleep(kCountdownSliceMs);
-            }
-        });
-    }
-    void StopCountdown()
-    {
-        m_counting = false;
-        if (m_countdown.joinable())
-            m_countdown.join();
-    }
-
-    static constexpr DWORD kCountdownSliceMs = 100;
-
-    OsJobObserver& m_observer;
-    unsigned m_records = 0;
-    std::uint64_t m_bytes = 0;
-    std::atomic<bool> m_counting{ false };
-    std::thread m_countdown;
-};
-
 COsJob::COsJob(
     OsJobObserver& observer, DownloadTextLookup text, WORD language, FlashNoticeLauncher* flashNotice)
     : m_observer(observer)
     , m_text(std::move(text))
     , m_language(language)
     , m_flashNotice(flashNotice)
+    , m_transferReport(std::make_unique<TransferReport>(observer))
+    , m_transfer(std::make_unique<COsTransfer>(*m_transferReport, flashNotice))
 {
 }
 
 COsJob::~COsJob()
 {
+    if (m_stepMachine)
+        m_stepMachine->Abort();
     DeleteCardFile();
 }
 
@@ -293,7 +170,7 @@ void COsJob::Abort()
     m_abort = true;
     m_session.Abort();
     std::lock_guard guard(m_transferLock);
-    if (m_transfer != nullptr)
+    if (m_transferRunning)
         m_transfer->Abort();
 }
 
@@ -302,17 +179,10 @@ bool COsJob::RunSession(const OsJobTarget& target, SessionMode mode)
     if (m_abort.load())
         return false;
     SetState(OsJobState::Session);
-    const bool tcpAllowed = mode == SessionMode::MemoryCard && m_info.targetType == OsTargetType::Lm5r342;
-    SessionReport report(m_observer, tcpAllowed);
+    SessionReport report(m_observer, TcpAllowed(mode));
     m_session.Selection().parameters = target.gateway;
     SessionNotifySink sink(m_session);
-    SessionRequest request;
-    request.mode = mode;
-    request.window = sink.Window();
-    request.targetTypeText = m_targetTypeText;
-    request.cardFilePath = mode == SessionMode::MemoryCard ? m_outcome.cardFilePath : std::string();
-    request.language = m_language;
-    if (!m_session.Start(request, report)) {
+    if (!m_session.Start(MakeSessionRequest(mode, sink.Window()), report)) {
         m_outcome.session.result = SessionResult::OpenChannelFailed;
         return false;
     }
@@ -331,19 +201,44 @@ bool COsJob::RunSession(const OsJobTarget& target, SessionMode mode)
     return m_outcome.session.result == SessionResult::CardStored;
 }
 
+SessionRequest COsJob::MakeSessionRequest(SessionMode mode, HWND window) const
+{
+    SessionRequest request;
+    request.mode = mode;
+    request.window = window;
+    request.targetTypeText = m_targetTypeText;
+    request.cardFilePath = mode == SessionMode::MemoryCard ? m_outcome.cardFilePath : std::string();
+    request.language = m_language;
+    return request;
+}
+
+bool COsJob::TcpAllowed(SessionMode mode) const
+{
+    return mode == SessionMode::MemoryCard && m_info.targetType == OsTargetType::Lm5r342;
+}
+
 bool COsJob::RunTransfer(const std::string& port)
 {
     if (m_abort.load())
         return false;
+    const OsTransferResult result = TransferOnPort(port);
+    // The flash time-out failure leaves the port open for the program's next try; the job has none.
+    CloseTransferPort();
+    return result == OsTransferResult::Succeeded;
+}
+
+OsTransferResult COsJob::TransferOnPort(const std::string& port)
+{
     SetState(OsJobState::Transfer);
     m_outcome.port = port;
-    TransferReport report(m_observer);
-    COsTransfer transfer(report, m_flashNotice);
+    TransferReport& report = *m_transferReport;
+    report.Reset();
+    COsTransfer& transfer = *m_transfer;
     transfer.SetLanguage(m_language);
     transfer.SetPortName(port);
     {
         std::lock_guard guard(m_transferLock);
-        m_transfer = &transfer;
+        m_transferRunning = true;
     }
     if (m_abort.load())
         transfer.Abort();
@@ -351,11 +246,8 @@ bool COsJob::RunTransfer(const std::string& port)
     const OsTransferResult result = transfer.RunTransfer(m_image, m_info.targetType);
     {
         std::lock_guard guard(m_transferLock);
-        m_transfer = nullptr;
+        m_transferRunning = false;
     }
-    // The flash time-out failure leaves the port open for the program's next try; the job has none.
-    if (transfer.IsPortOpen())
-        transfer.ClosePort();
     m_outcome.transferRan = true;
     m_outcome.transfer = result;
     m_outcome.recordsSent = report.Records();
@@ -363,8 +255,19 @@ bool COsJob::RunTransfer(const std::string& port)
     if (m_outcome.device.empty() && report.Records() > 0 && m_info.targetType != OsTargetType::None)
         m_outcome.device = OsTargetTypeName(m_info.targetType);
     if (result != OsTransferResult::Succeeded)
-        return false;
+        return result;
     m_outcome.bytes = report.Bytes();
     m_outcome.seconds = SecondsSince(start);
-    return true;
+    return result;
+}
+
+bool COsJob::TransferPortOpen() const
+{
+    return m_transfer->IsPortOpen();
+}
+
+void COsJob::CloseTransferPort()
+{
+    if (m_transfer->IsPortOpen())
+        m_transfer->ClosePort();
 }

@@ -28,7 +28,7 @@ enum class OsTransferResult {
 unsigned OsTransferResultStringId(OsTransferResult result);
 const char* OsTransferResultName(OsTransferResult result);
 
-enum class MessageBoxIcon { Information, Exclamation };
+enum class MessageBoxIcon { Information, Exclamation, Error };
 
 struct OsTransferMessage {
     std::string text;

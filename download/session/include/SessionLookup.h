@@ -45,3 +45,7 @@ enum class LookupResult {
 // Connects with the stored parameters to read the table; the connection is closed again, the
 // channel gets one of its own. The port name changes only when tcpAllowed is false.
 LookupResult LookupDevice(GatewaySelection& selection, bool tcpAllowed, SessionObserver& observer);
+// As LookupDevice, and a chosen entry that cannot be used is told on the status line in the
+// session's language, as a session starting from here does.
+LookupResult LookupDeviceForSession(
+    GatewaySelection& selection, bool tcpAllowed, SessionObserver& observer, WORD language);

@@ -2,7 +2,6 @@
 
 #include "ControllerMatch.h"
 #include "SessionMachine.h"
-#include "SessionTexts.h"
 
 #include <platform/base.h>
 
@@ -138,7 +137,7 @@ SessionOutcome CControllerSession::RunSession(const SessionRequest& request, Ses
     observer.OnPhase(SessionPhase::LookingUp);
     const bool tcpAllowed = request.mode == SessionMode::MemoryCard
         && TargetTypeFromText(request.targetTypeText) == OsTargetType::Lm5r342;
-    const LookupResult lookup = LookupDevice(m_selection, tcpAllowed, observer);
+    const LookupResult lookup = LookupDeviceForSession(m_selection, tcpAllowed, observer, request.language);
     early.portName = m_selection.portName;
     {
         std::lock_guard guard(m_lock);
@@ -148,8 +147,6 @@ SessionOutcome CControllerSession::RunSession(const SessionRequest& request, Ses
         }
     }
     if (lookup != LookupResult::Found) {
-        if (lookup == LookupResult::NotUsable)
-            observer.OnStatus(IDS_SESSION_RS232_ONLY, SessionText(IDS_SESSION_RS232_ONLY, request.language));
         early.result = lookup == LookupResult::NotUsable ? SessionResult::NoUsableDevice
                                                          : SessionResult::DeviceChoiceCancelled;
         return early;

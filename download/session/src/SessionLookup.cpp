@@ -1,5 +1,7 @@
 #include "SessionLookup.h"
 
+#include "SessionTexts.h"
+
 #include <memory>
 
 namespace {
@@ -82,5 +84,14 @@ LookupResult LookupDevice(GatewaySelection& selection, bool tcpAllowed, SessionO
     }
     ClearGP(&record.in);
     ClearGP(&record.out);
+    return result;
+}
+
+LookupResult LookupDeviceForSession(
+    GatewaySelection& selection, bool tcpAllowed, SessionObserver& observer, WORD language)
+{
+    const LookupResult result = LookupDevice(selection, tcpAllowed, observer);
+    if (result == LookupResult::NotUsable)
+        observer.OnStatus(IDS_SESSION_RS232_ONLY, SessionText(IDS_SESSION_RS232_ONLY, language));
     return result;
 }

@@ -235,6 +235,37 @@ TEST_F(DownloadGatewayE2E, AControllerOfAnotherTypeIsRefusedAndGetsNothing)
     EXPECT_FALSE(fs::exists(PortLink())) << "no boot loader was started";
 }
 
+// The connected entry names no port, so the user is asked in the gateway's parameter dialog; an
+// entry without a port ends before the login with the program's text, a cancelled choice quietly.
+TEST_F(DownloadGatewayE2E, TheUsersDeviceChoiceDecidesWhetherTheSessionStarts)
+{
+    const struct {
+        const char* choice; // the scripted user's answer to the parameter dialog
+        const char* status;
+        const char* gatewayDialog;
+    } rows[] = {
+        { "gateway first", "Update only via RS232!", "2 devices, OK" },
+        { "gateway cancel", "COM-Port not initialized", "2 devices, Cancel" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.choice);
+        fs::remove(RecordFile());
+        StartGateway({ "--device", "PANEL,flags=4", "--device", "RQ-CPU601,port=COM2" });
+        const std::string os = m_dir.Write("rq601.hex", HexFile(InfoLines("RQ-CPU601", "V4.02", 1, 1), 4));
+
+        const ProgramRun run
+            = Run({ "open " + os, row.choice, "click 1009", "wait-ready", "report", "escape" });
+        ASSERT_EQ(run.reports.size(), 1u);
+        const Report& report = run.reports[0];
+        EXPECT_EQ(report.at("status"), row.status);
+        EXPECT_EQ(report.at("gateway-dialog"), row.gatewayDialog);
+        EXPECT_EQ(report.at("enabled"), "exit=1 os-file=1 arrow=1 to-device=1 to-card=1");
+        EXPECT_EQ(report.count("message-box"), 0u);
+        EXPECT_FALSE(Contains(Lines(RecordFile()), "symbol login")) << "no session was started";
+        m_sim.reset();
+    }
+}
+
 TEST_F(DownloadGatewayE2E, GermanRunShowsTheSessionsTextsInGerman)
 {
     StartGateway({ "--device", "RQ-CPU601,flags=4,port=COM2" });
