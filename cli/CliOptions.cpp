@@ -319,7 +319,8 @@ CliParse ParseCommandLine(const std::vector<std::string>& arguments, WORD defaul
     app.add_option("--language,--lang", typed.language, "The texts' language: english, german or french.")
         ->type_name("LANGUAGE");
     app.add_flag("--json", options.json, "One JSON object per line for each event and a final result.");
-    CLI::Option* quiet = app.add_flag("-q,--quiet", typed.quiet, "Only errors and the summary.");
+    CLI::Option* quiet = app.add_flag(
+        "-q,--quiet", typed.quiet, "Only errors, summaries and what list-ports and inspect report.");
     app.add_flag("-v,--verbose", typed.verbose, "Also the workflow's states and details.")->excludes(quiet);
     const OptionSet set{ options, typed };
     for (const CommandName& command : kCommands)

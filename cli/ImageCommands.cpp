@@ -58,7 +58,7 @@ int InspectRawImage(const CliOptions& options, ProgressDisplay& display)
         image.FileSize(), image.CompressedSize(), nbkSize,
         100.0 * static_cast<double>(nbkSize) / static_cast<double>(image.FileSize()),
         image.Header().checksum);
-    display.Note(text);
+    display.Report(text);
     return 0;
 }
 
@@ -86,7 +86,7 @@ int RunInspect(const CliOptions& options, ProgressDisplay& display)
         check.checksumMatches ? "matches the stream" : "does not match the stream",
         check.streamInflates ? "inflates to the uncompressed size"
                              : "does not inflate to the uncompressed size");
-    display.Note(text);
+    display.Report(text);
     // The boot loader rejects a stream whose checksum does not match; image-to-plc refuses it.
     return check.Good() ? kExitDone : kExitFailed;
 }

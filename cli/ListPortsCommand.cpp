@@ -124,12 +124,12 @@ int RunListPorts(const CliOptions& options, ProgressDisplay& display)
         return 0;
     }
     if (devices.empty())
-        display.Note("No serial devices found.");
+        display.Report("No serial devices found.");
     for (const SerialDeviceInfo& device : devices)
-        display.Note(DeviceBlock(device));
+        display.Report(DeviceBlock(device));
     std::string table = "\nPort names:";
     for (const SerialPortMapping& mapping : mappings)
         table += "\n  " + MappingLine(mapping, devices);
-    display.Note(table);
+    display.Report(table);
     return 0;
 }

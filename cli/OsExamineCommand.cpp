@@ -60,15 +60,15 @@ int RunOsInspect(const CliOptions& options, ProgressDisplay& display)
         OsTargetTypeName(type), LoaderIdentification(type),
         image.Info().present ? "present (4 records, not sent)" : "none", RecordsToSend(image),
         RecordMarks(image).c_str(), CardVerdict(job).c_str());
-    display.Note(text);
+    display.Report(text);
 
     const std::vector<std::string> findings = DescribeFindings(job.Findings());
     if (findings.empty()) {
-        display.Note("check:             no findings");
+        display.Report("check:             no findings");
         return kExitDone;
     }
-    display.Note("check:             findings");
+    display.Report("check:             findings");
     for (const std::string& finding : findings)
-        display.Note("  " + finding);
+        display.Report("  " + finding);
     return kExitFailed;
 }

@@ -119,6 +119,14 @@ void ProgressDisplay::Note(const std::string& text)
         Line(false, text);
 }
 
+void ProgressDisplay::Report(const std::string& text)
+{
+    if (m_settings.json)
+        Event(EventObject(m_settings, "note").Add("text", text).Text());
+    else
+        Line(false, text);
+}
+
 void ProgressDisplay::Detail(const std::string& text)
 {
     if (m_settings.json)

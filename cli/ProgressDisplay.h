@@ -18,7 +18,7 @@ struct DisplaySettings {
     WORD language = 0;
     bool interactive = false; // a terminal: the bar and the countdown redraw in place
     bool json = false; // one JSON object per event
-    int verbosity = 1; // 0 (-q): errors and the summary only; 2 (-v): also states and details
+    int verbosity = 1; // 0 (-q): errors, summaries and reports only; 2 (-v): also states and details
     std::string prefix; // "COM1": each line starts with "[COM1] "
 };
 
@@ -44,6 +44,8 @@ public:
     void State(std::string_view name);
     // A message of the tool's own (usage, file names), outside the string table.
     void Note(const std::string& text);
+    // What a command that only reports exists for (list-ports, inspect): shown under -q too.
+    void Report(const std::string& text);
     // Only with -v: details for whoever looks into a failure.
     void Detail(const std::string& text);
     // A failure of the tool's own, on the error stream.

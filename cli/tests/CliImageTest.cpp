@@ -28,6 +28,20 @@ TEST_F(CliProcess, CompressThenInspect)
     EXPECT_NE(inspected.out.find("matches the stream"), std::string::npos) << inspected.out;
 }
 
+// -q leaves out the messages along the way, not what a report command is run for.
+TEST_F(CliProcess, QuietCompressSaysNothingButQuietInspectStillReports)
+{
+    const fs::path raw = WriteRaw("NK.nb0", 20000);
+    const RunResult compressed = Run({ "-q", "compress", raw.string() });
+    ASSERT_EQ(compressed.exitCode, 0) << compressed.err;
+    EXPECT_EQ(compressed.out, "");
+    const std::string nbk = (dir / "NK.nbk").string();
+    const RunResult quiet = Run({ "-q", "inspect", nbk });
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_NE(quiet.out.find("uncompressed size: 20000"), std::string::npos) << quiet.out;
+    EXPECT_EQ(quiet.out, Run({ "inspect", nbk }).out);
+}
+
 TEST_F(CliProcess, InspectFindsDamagedStream)
 {
     const fs::path raw = WriteRaw("NK.nb0", 20000);

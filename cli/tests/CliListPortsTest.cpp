@@ -69,6 +69,15 @@ TEST_F(ListPorts, ShowsEachDeviceAndWhereEachPortNameLeads)
                                                                   << result.out;
 }
 
+TEST_F(ListPorts, QuietStillLists)
+{
+    BuildMachine();
+    const RunResult quiet = Run({ "-q", "list-ports" });
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_NE(quiet.out.find("Port names:"), std::string::npos) << quiet.out;
+    EXPECT_EQ(quiet.out, Run({ "list-ports" }).out);
+}
+
 TEST_F(ListPorts, NoDevicesIsAnAnswerToo)
 {
     const RunResult result = Run({ "list-ports" });
