@@ -71,7 +71,7 @@ void ImageConsole::OnProgress(int percent)
 void ImageConsole::OnWaiting(int secondsLeft)
 {
     std::lock_guard lock(m_lock);
-    m_display.Countdown("waiting for the boot loader", secondsLeft);
+    m_display.Countdown(kWaitingForBootLoader, secondsLeft);
 }
 
 void ImageConsole::OnException()

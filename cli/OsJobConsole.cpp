@@ -161,7 +161,7 @@ void ConsoleJobObserver::OnState(OsJobState state)
 void ConsoleJobObserver::OnWaiting(int secondsLeft)
 {
     std::lock_guard lock(m_lock);
-    m_display.Countdown("waiting for the boot loader", secondsLeft);
+    m_display.Countdown(kWaitingForBootLoader, secondsLeft);
 }
 
 void ConsoleJobObserver::OnMessage(const OsJobMessage& message)

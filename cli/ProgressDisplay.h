@@ -30,6 +30,9 @@ struct RunRecord {
     bool transferred = false; // the summary was given
 };
 
+// What both download kinds count down to while the port is open and the loader has not answered.
+inline constexpr char kWaitingForBootLoader[] = "waiting for the boot loader";
+
 class ProgressDisplay {
 public:
     explicit ProgressDisplay(DisplaySettings settings);
