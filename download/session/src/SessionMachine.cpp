@@ -259,9 +259,16 @@ void SessionMachine::HandleReply(LPARAM length)
         GSymResetOriginResult(m_channel);
         m_bOriginReset = true;
         break;
-    case SERVICE_DEVICE_INFO:
-        HandleInfoReply(ReadReply(length));
+    case SERVICE_DEVICE_INFO: {
+        // A reply that is gone by the time it is read (the re-issued request took its place)
+        // brings nothing to read; and once the information is complete, a late answer to a
+        // re-issued request must not change what was shown and will be checked. The timer
+        // goes on with either.
+        const std::vector<BYTE> reply = ReadReply(length);
+        if (!reply.empty() && !m_bInfoRead)
+            HandleInfoReply(reply);
         break;
+    }
     case SERVICE_CARD_START:
     case SERVICE_CARD_NEXT:
         HandleCardReply(ReadReply(length));

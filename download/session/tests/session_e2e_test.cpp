@@ -413,6 +413,28 @@ TEST_F(DownloadSessionE2E, ChannelThatDoesNotOpenShowsTheMessageAndDropsTheCardF
     EXPECT_FALSE(fs::exists(request.cardFilePath));
 }
 
+// A notification whose reply is gone by the time it is read (a re-issued request took its place)
+// brings nothing: the device information goes on, and what its box shows is what is checked.
+TEST_F(DownloadSessionE2E, AReplyGoneBeforeItIsReadDoesNotEndTheDeviceInformation)
+{
+    StartSim({ "--device", "RQ-CPU601,flags=4,port=COM2", "--os-version", "V4.01", "--fault",
+        "info:slow=1000@1" });
+    ASSERT_TRUE(session_->Start(Request(SessionMode::Device, "CPU383"), observer_));
+    ASSERT_TRUE(observer_.WaitForPhase(SessionPhase::ReadingInfo));
+    // The slow first part is still on its way: nothing waits to be read.
+    session_->OnGatewayNotify(GATEWAY_REPLY_READY, 33);
+    ASSERT_TRUE(session_->Wait(60000)) << "the session did not end";
+
+    EXPECT_EQ(observer_.outcome.result, SessionResult::WrongDevice);
+    EXPECT_EQ(observer_.outcome.deviceName, "RQ-CPU601");
+    std::vector<std::string> boxes;
+    for (const std::string& text : observer_.deviceInfo)
+        if (text.find_first_not_of('*') != std::string::npos)
+            boxes.push_back(text);
+    EXPECT_EQ(boxes,
+        std::vector<std::string>{ "Device:\r\n    RQ-CPU601\r\n\r\nCurrent OS-Version:\r\n    V4.01" });
+}
+
 TEST_F(DownloadSessionE2E, AbortEndsTheSessionAndTheNextOneRuns)
 {
     StartSim({ "--device", "RQ-CPU601,flags=4,port=COM2", "--fault", "info:slow=1000" });
