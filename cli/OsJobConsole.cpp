@@ -164,6 +164,12 @@ void ConsoleJobObserver::OnWaiting(int secondsLeft)
     m_display.Countdown(kWaitingForBootLoader, secondsLeft);
 }
 
+void ConsoleJobObserver::OnFlashing(int secondsSpent)
+{
+    std::lock_guard lock(m_lock);
+    m_display.Elapsed(kFlashing, secondsSpent);
+}
+
 void ConsoleJobObserver::OnMessage(const OsJobMessage& message)
 {
     std::lock_guard lock(m_lock);

@@ -22,6 +22,7 @@ public:
     void OnProgress(const OsJobProgress& progress) override;
     int Ask(const OsJobAsk& ask) override;
     void OnWaiting(int secondsLeft) override;
+    void OnFlashing(int secondsSpent) override;
 
     // Why the device dialog was left without a choice; empty when it was answered.
     const std::string& ChoiceProblem() const { return m_choiceProblem; }

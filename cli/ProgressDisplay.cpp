@@ -51,7 +51,7 @@ void ProgressDisplay::Line(bool error, const std::string& text)
 {
     std::lock_guard lock(OutputLock());
     EndBar();
-    m_lastCountdown = -1;
+    m_lastSeconds = -1;
     std::fflush(m_settings.out);
     const std::string prefix = m_settings.prefix.empty() ? std::string() : "[" + m_settings.prefix + "] ";
     std::FILE* stream = error ? m_settings.err : m_settings.out;
@@ -175,27 +175,34 @@ void ProgressDisplay::Progress(int percent)
 
 void ProgressDisplay::Countdown(const std::string& waitingFor, int secondsLeft)
 {
-    if (secondsLeft == m_lastCountdown)
+    Seconds({ "countdown", "waiting_for" }, waitingFor, secondsLeft);
+}
+
+void ProgressDisplay::Elapsed(const std::string& doing, int secondsSpent)
+{
+    Seconds({ "elapsed", "doing" }, doing, secondsSpent);
+}
+
+void ProgressDisplay::Seconds(const SecondsEvent& kind, const std::string& label, int seconds)
+{
+    if (seconds == m_lastSeconds)
         return;
     if (m_settings.json) {
-        m_lastCountdown = secondsLeft;
-        Event(EventObject(m_settings, "countdown")
-                  .Add("waiting_for", waitingFor)
-                  .Add("seconds", secondsLeft)
-                  .Text());
+        m_lastSeconds = seconds;
+        Event(EventObject(m_settings, kind.event).Add(kind.labelKey, label).Add("seconds", seconds).Text());
         return;
     }
     if (m_settings.verbosity == 0)
         return;
     if (m_settings.interactive && m_settings.prefix.empty()) {
         std::lock_guard lock(OutputLock());
-        std::fprintf(m_settings.out, "\r%s: %3d s ", waitingFor.c_str(), secondsLeft);
+        std::fprintf(m_settings.out, "\r%s: %3d s ", label.c_str(), seconds);
         std::fflush(m_settings.out);
         m_barShown = true;
-        m_lastCountdown = secondsLeft;
-    } else if (m_lastCountdown < 0 || secondsLeft % 10 == 0) {
-        Line(false, waitingFor + ": " + std::to_string(secondsLeft) + " s");
-        m_lastCountdown = secondsLeft;
+        m_lastSeconds = seconds;
+    } else if (m_lastSeconds < 0 || seconds % 10 == 0) {
+        Line(false, label + ": " + std::to_string(seconds) + " s");
+        m_lastSeconds = seconds;
     }
 }
 

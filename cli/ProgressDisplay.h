@@ -32,6 +32,8 @@ struct RunRecord {
 
 // What both download kinds count down to while the port is open and the loader has not answered.
 inline constexpr char kWaitingForBootLoader[] = "waiting for the boot loader";
+// What an OS download shows while the controller writes its flash.
+inline constexpr char kFlashing[] = "flashing";
 
 class ProgressDisplay {
 public:
@@ -57,6 +59,9 @@ public:
     // While waiting for the other side: the seconds left, redrawn in place on a terminal and
     // printed every ten seconds otherwise. Ends with the next line of any kind.
     void Countdown(const std::string& waitingFor, int secondsLeft);
+    // While the other side works for a time it does not tell: the seconds so far, shown as the
+    // countdown is.
+    void Elapsed(const std::string& doing, int secondsSpent);
     // The end of a transfer: bytes, time and rate; also kept for the final result.
     void Summary(std::uint64_t bytes, double seconds);
 
@@ -70,10 +75,16 @@ private:
     void Line(bool error, const std::string& text);
     void Event(const std::string& object);
     void EndBar();
+    // The JSON event and the key of its label.
+    struct SecondsEvent {
+        std::string_view event;
+        std::string_view labelKey;
+    };
+    void Seconds(const SecondsEvent& kind, const std::string& label, int seconds);
 
     DisplaySettings m_settings;
     RunRecord m_record;
     bool m_barShown = false;
     int m_lastPercent = -1;
-    int m_lastCountdown = -1;
+    int m_lastSeconds = -1;
 };

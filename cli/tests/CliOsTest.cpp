@@ -162,6 +162,18 @@ TEST_F(CliOs, WaitingForTheBootLoaderCountsDownUntilItAnswers)
     EXPECT_EQ(answered.out.find("waiting for the boot loader", sending), std::string::npos) << answered.out;
 }
 
+TEST_F(CliOs, TheFlashPhaseShowsItsSecondsUntilTheControllerIsDone)
+{
+    // Not a terminal: a line as the flash begins and every ten seconds of it.
+    const std::string port = StartBootLoader({ "--flash-ms", "12000" });
+    const RunResult r
+        = RunTool({ "os-to-device", WriteOs("plain.hex", JoinCrLf(DataLines(3))), "--port", port });
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(Has(r, "Programming FLASH!\nflashing: 0 s\nflashing: 10 s\n")) << r.out;
+    EXPECT_TRUE(Has(r, "OS successful transfered!")) << r.out;
+    EXPECT_FALSE(Has(r, "flashing: 20 s")) << r.out;
+}
+
 TEST_F(CliOs, DamagedFileIsRefusedUnlessForced)
 {
     // Cut short: the end record is missing.

@@ -76,11 +76,17 @@ TEST(ProgressDisplayTest, JsonModeWritesOneObjectPerEventWithThePort)
     display.State("connecting");
     display.Progress(40);
     display.Progress(40); // unchanged: no second event
+    display.Countdown("waiting for the boot loader", 15);
+    display.Elapsed("flashing", 3);
+    display.Elapsed("flashing", 3); // unchanged: no second event
     display.Error("gone");
     display.Summary(2048, 2.0);
     EXPECT_EQ(Written(out),
         "{\"event\":\"state\",\"port\":\"COM2\",\"state\":\"connecting\"}\n"
         "{\"event\":\"progress\",\"port\":\"COM2\",\"percent\":40}\n"
+        "{\"event\":\"countdown\",\"port\":\"COM2\",\"waiting_for\":\"waiting for the boot "
+        "loader\",\"seconds\":15}\n"
+        "{\"event\":\"elapsed\",\"port\":\"COM2\",\"doing\":\"flashing\",\"seconds\":3}\n"
         "{\"event\":\"error\",\"port\":\"COM2\",\"text\":\"gone\"}\n"
         "{\"event\":\"summary\",\"port\":\"COM2\",\"bytes\":2048,\"seconds\":2.000,\"bytes_per_second\":1024."
         "000}\n");

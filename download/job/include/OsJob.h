@@ -84,6 +84,8 @@ public:
     // While the port is open and the boot loader has not announced itself: the seconds its wait
     // has left, once a second, from a thread of the job's.
     virtual void OnWaiting(int /*secondsLeft*/) { }
+    // While the controller flashes: the seconds so far, once a second, from a thread of the job's.
+    virtual void OnFlashing(int /*secondsSpent*/) { }
 
     // What a window shows beyond the texts: where the session and the transfer stand, the two
     // indicators' pictures, and the controller's name and OS version once its information came.

@@ -1,18 +1,15 @@
 // What the session and the transfer report, told as the job's: texts, boxes, progress and phases
-// to the job's observer, the countdown while the boot loader has not announced itself, and the
-// figures the job keeps for its outcome.
+// to the job's observer, the countdown while the boot loader has not announced itself and the
+// seconds of the flash phase, and the figures the job keeps for its outcome.
 #pragma once
 
 #include "OsJob.h"
+#include "SecondsTicker.h"
 
 #include <platform/base.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 
 // The session's reports as the job's; the session calls from its own thread.
 class COsJob::SessionReport final : public SessionObserver {
@@ -87,16 +84,18 @@ public:
         : m_observer(observer)
     {
     }
-    ~TransferReport() override { StopCountdown(); }
+    ~TransferReport() override { m_ticker.Stop(); }
     TransferReport(const TransferReport&) = delete;
     TransferReport& operator=(const TransferReport&) = delete;
 
     void OnPhase(OsTransferPhase phase) override
     {
+        // Stopping first: the start byte goes as soon as the identification came.
+        m_ticker.Stop();
         if (phase == OsTransferPhase::WaitingForLoader)
-            StartCountdown();
-        else
-            StopCountdown();
+            m_ticker.Start(Countdown());
+        else if (phase == OsTransferPhase::Flashing)
+            m_ticker.Start(FlashClock());
         m_observer.OnTransferPhase(phase);
     }
     void OnIcon(OsTransferIcon icon, unsigned iconId) override { m_observer.OnIcon(icon, iconId); }
@@ -131,50 +130,30 @@ public:
 
 private:
     // The boot loader has the record read's time to announce itself; the owner sees it run out.
-    // Stopping must not wait out a slice: the start byte goes as soon as the identification came.
-    void StartCountdown()
+    std::function<bool(DWORD)> Countdown()
     {
-        StopCountdown();
-        m_counting = true;
-        m_countdown = std::thread([this] {
-            const DWORD started = PlatformTickCount();
-            int shown = -1;
-            std::unique_lock lock(m_countdownLock);
-            while (m_counting) {
-                const DWORD spent = PlatformTickCount() - started;
-                if (spent >= OS_TRANSFER_RECORD_READ_MS)
-                    return;
-                const int left = static_cast<int>((OS_TRANSFER_RECORD_READ_MS - spent + 999) / 1000);
-                if (left != shown) {
-                    shown = left;
-                    lock.unlock();
-                    m_observer.OnWaiting(left);
-                    lock.lock();
-                }
-                m_countdownWake.wait_for(lock,
-                    std::chrono::milliseconds(ScaledMilliseconds(kCountdownSliceMs)),
-                    [this] { return !m_counting; });
-            }
-        });
+        return [this, shown = -1](DWORD spent) mutable {
+            if (spent >= OS_TRANSFER_RECORD_READ_MS)
+                return false;
+            const int left = static_cast<int>((OS_TRANSFER_RECORD_READ_MS - spent + 999) / 1000);
+            if (left != shown)
+                m_observer.OnWaiting(shown = left);
+            return true;
+        };
     }
-    void StopCountdown()
+    // The flash result may take many seconds; the owner sees how long it has been.
+    std::function<bool(DWORD)> FlashClock()
     {
-        {
-            const std::lock_guard guard(m_countdownLock);
-            m_counting = false;
-        }
-        m_countdownWake.notify_all();
-        if (m_countdown.joinable())
-            m_countdown.join();
+        return [this, shown = -1](DWORD spent) mutable {
+            const int seconds = static_cast<int>(spent / 1000);
+            if (seconds != shown)
+                m_observer.OnFlashing(shown = seconds);
+            return true;
+        };
     }
-
-    static constexpr DWORD kCountdownSliceMs = 100;
 
     OsJobObserver& m_observer;
     unsigned m_records = 0;
     std::uint64_t m_bytes = 0;
-    std::mutex m_countdownLock;
-    std::condition_variable m_countdownWake;
-    bool m_counting = false;
-    std::thread m_countdown;
+    SecondsTicker m_ticker;
 };
