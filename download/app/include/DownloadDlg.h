@@ -7,7 +7,6 @@
 
 #include "DownloadArrowButton.h"
 #include "DownloadHandOver.h"
-#include "FileInfoBlock.h"
 #include "MyProgress.h"
 #include "OsJob.h"
 #include "OsTransferFlashNotice.h"
@@ -40,7 +39,6 @@ public:
     void SetDownloadIcon(StatusIcon icon) override;
     void SetFlashIcon(StatusIcon icon) override;
     void SetDeviceInfoText(const std::string& text) override;
-    CMyProgress& Progress() override { return m_progress; }
     void ShowWaitCursor(bool wait) override;
     bool IsBusy() const override { return m_bBusy; }
     void SetBusy(bool busy) override { m_bBusy = busy; }
@@ -53,9 +51,7 @@ public:
     std::string DeviceOsVersion() const override { return m_strDeviceOsVersion; }
     void SetDeviceOsVersion(const std::string& version) override { m_strDeviceOsVersion = version; }
     COsJob& Job() override { return m_job; }
-    OsImage& Image() override { return m_job.Image(); }
     OsTargetType FileTargetType() const override { return m_targetType; }
-    std::string FileTargetTypeText() const override;
     std::string CardFilePath() const override { return m_job.CardFilePath(); }
     void DeleteCardFile() override { m_job.DeleteCardFile(); }
     void StartFlashNotice() override;
@@ -143,7 +139,6 @@ private:
     std::string m_strDeviceOsVersion;
     bool m_bFileLoaded = false;
     bool m_bSinglePart = false;
-    FileInfoBlock m_fileInfo;
     OsTargetType m_targetType = OsTargetType::None;
     bool m_bBusy = false;
 

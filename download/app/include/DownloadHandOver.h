@@ -14,9 +14,7 @@
 #include <memory>
 #include <string>
 
-class CMyProgress;
 class COsJob;
-class OsImage;
 
 // The gateway library's notification message (WM_GATEWAY_NOTIFY), posted to the dialog window: wParam is the
 // kind (1 connection lost, 2 reply ready, 5 write progress), lParam the reply length for kind 2.
@@ -49,7 +47,6 @@ public:
     virtual void SetFlashIcon(StatusIcon icon) = 0;
     // The device-information box (control 1022).
     virtual void SetDeviceInfoText(const std::string& text) = 0;
-    virtual CMyProgress& Progress() = 0;
     // Wait cursor on (true) or the arrow again (false).
     virtual void ShowWaitCursor(bool wait) = 0;
 
@@ -73,12 +70,8 @@ public:
     // The dialog's OS job: the loaded file, the session's steps and the serial transfer. What it
     // reports, the dialog shows.
     virtual COsJob& Job() = 0;
-    // The loaded OS file (records, information, memory-card form) and what the dialog read
-    // from its information.
-    virtual OsImage& Image() = 0;
+    // The loaded file's target type, as the dialog read it from the file's information.
     virtual OsTargetType FileTargetType() const = 0;
-    // The information block's target-type text; empty when the file carries none.
-    virtual std::string FileTargetTypeText() const = 0;
     // The ".osx" file written for a memory-card transfer; empty otherwise.
     virtual std::string CardFilePath() const = 0;
     // Removes that file: it is written for one transfer only.

@@ -115,7 +115,6 @@ BOOL COsDownloadDlg::OnInitDialog()
     m_progress.Attach(IDC_PROGRESS, this);
     m_strFilePath = Text(IDS_NO_FILE_SELECTED);
     m_strStatusText = Text(IDS_PORT_NOT_INITIALIZED);
-    m_fileInfo = FileInfoBlock{};
 
     if (HWND deviceInfo = Control(IDC_DEVICE_INFO)) {
         // A control without a font of its own shows the dialog's font.
@@ -237,11 +236,6 @@ void COsDownloadDlg::SetTransferRunning(bool running)
 {
     m_bTransferRunning = running;
     UpdateCommandEnabling();
-}
-
-std::string COsDownloadDlg::FileTargetTypeText() const
-{
-    return m_fileInfo.TargetTypeText();
 }
 
 void COsDownloadDlg::UpdateCommandEnabling()
@@ -422,7 +416,6 @@ void COsDownloadDlg::LoadFile(const std::string& path, bool fromFileDialog)
         m_bFileLoaded = false;
         // The previous file is released, so its information must not stay on show either.
         m_bSinglePart = false;
-        m_fileInfo = FileInfoBlock{};
         SetDlgItemText(IDC_FILE_INFO, "");
         ShowData();
         return;
@@ -437,7 +430,6 @@ void COsDownloadDlg::LoadFile(const std::string& path, bool fromFileDialog)
     }
 
     const FileInfoDisplay& display = m_job.Info();
-    m_fileInfo = m_job.Image().Info().block;
     m_targetType = display.targetType;
     m_bSinglePart = display.singlePart;
     SetDlgItemText(IDC_FILE_INFO, display.text.c_str());

@@ -200,6 +200,7 @@ private:
     bool RunSession(const OsJobTarget& target, SessionMode mode);
     bool RunTransfer(const std::string& port);
     SessionRequest MakeSessionRequest(SessionMode mode, HWND window) const;
+    void KeepSessionOutcome(const SessionOutcome& outcome, const SessionReport& report);
     bool TcpAllowed(SessionMode mode) const;
 
     OsJobObserver& m_observer;

@@ -191,14 +191,19 @@ bool COsJob::RunSession(const OsJobTarget& target, SessionMode mode)
         m_session.Abort();
     while (!m_session.Wait(200)) { }
 
-    m_outcome.session = m_session.LastOutcome();
-    m_outcome.handedOver = report.HandedOver();
-    m_outcome.port = report.Port();
-    if (!m_outcome.session.deviceName.empty())
-        m_outcome.device = m_outcome.session.deviceName;
+    KeepSessionOutcome(m_session.LastOutcome(), report);
     if (mode == SessionMode::Device)
         return m_outcome.session.result == SessionResult::SerialHandOver && report.HandedOver();
     return m_outcome.session.result == SessionResult::CardStored;
+}
+
+void COsJob::KeepSessionOutcome(const SessionOutcome& outcome, const SessionReport& report)
+{
+    m_outcome.session = outcome;
+    m_outcome.handedOver = report.HandedOver();
+    m_outcome.port = report.Port();
+    if (!outcome.deviceName.empty())
+        m_outcome.device = outcome.deviceName;
 }
 
 SessionRequest COsJob::MakeSessionRequest(SessionMode mode, HWND window) const

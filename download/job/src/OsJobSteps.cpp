@@ -58,10 +58,7 @@ std::optional<SessionOutcome> COsJob::TakeFinishedSession()
     if (!m_stepMachine || !m_stepMachine->Finished())
         return std::nullopt;
     const SessionOutcome outcome = m_stepMachine->Outcome();
-    m_outcome.session = outcome;
-    m_outcome.handedOver = m_stepReport->HandedOver();
-    if (!outcome.deviceName.empty())
-        m_outcome.device = outcome.deviceName;
+    KeepSessionOutcome(outcome, *m_stepReport);
     m_stepMachine.reset();
     m_stepReport.reset();
     return outcome;
